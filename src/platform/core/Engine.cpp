@@ -1,0 +1,431 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+Time::State Time::_s;
+
+namespace {
+Engine* current = nullptr;
+
+bool EntryLess(int p, uint64_t s, int q, uint64_t t) { return p != q ? p < q : s < t; }
+}  // namespace
+
+Engine::Engine() : Engine(Options{}) {}
+
+Engine::Engine(Options options) : _options(options) {
+    assert(!current && "only one engine may exist at a time");
+    current = this;
+    Time::_s = Time::State{};
+    Time::_s.fixedDeltaTime = options.fixedDeltaTime;
+    _scenes.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1));
+    _scenes.push_back(std::make_unique<Scene>("Untitled", -1));
+    _persistent = _scenes[0].get();
+    _active = _scenes[1].get();
+}
+
+Engine::~Engine() {
+    // Tear down like a scene unload: every object gets its disable and destroy hooks.
+    for (Scene* scene : {_active, _persistent}) {
+        auto roots = scene->_roots;
+        for (SceneObject* root : roots) DestroyNow(*root);
+    }
+    _routines.StopAll();
+    current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no engine");
+    return *current;
+}
+
+Engine* Engine::CurrentOrNull() { return current; }
+
+void Engine::SetFixedDeltaTime(double dt) {
+    _options.fixedDeltaTime = dt;
+    Time::_s.fixedDeltaTime = dt;
+}
+
+// ---- Objects --------------------------------------------------------------------------------
+
+SceneObject& Engine::NewObject(std::string name, Transform* parent) {
+    _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& o = *_objects.back();
+    o._scene = _active;
+    _active->_roots.push_back(&o);
+    if (parent) o.GetTransform().SetParent(parent, false);
+    return o;
+}
+
+void Engine::RootsChanged(SceneObject& o, SceneObject* oldParent) {
+    Transform* parent = o.GetTransform().Parent();
+    if (!oldParent && parent) {
+        auto& roots = o._scene->_roots;
+        roots.erase(std::find(roots.begin(), roots.end(), &o));
+    }
+    Scene* scene = parent ? parent->GetSceneObject()._scene : o._scene;
+    if (oldParent && !parent) scene->_roots.push_back(&o);
+    if (scene != o._scene) ForEachInSubtree(o, [scene](SceneObject& x) { x._scene = scene; });
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject& root = object.GetTransform().Root().GetSceneObject();
+    if (root._scene == _persistent) return;
+    auto& roots = root._scene->_roots;
+    roots.erase(std::find(roots.begin(), roots.end(), &root));
+    _persistent->_roots.push_back(&root);
+    ForEachInSubtree(root, [this](SceneObject& x) { x._scene = _persistent; });
+}
+
+void Engine::Attach(SceneObject& owner, Component& c, uint8_t hooks) {
+    c._hooks = hooks;
+    c._priority = c.StartupPriority();
+    c._sequence = _nextSequence++;
+    if (!owner.ActiveInHierarchy()) return;
+    std::vector<Component*> one{&c}, none;
+    ApplyActivation(one, none);
+}
+
+// ---- Activation -----------------------------------------------------------------------------
+
+void Engine::BeginActivationBatch() { ++_batchDepth; }
+
+void Engine::EndActivationBatch() {
+    if (--_batchDepth > 0) return;
+    std::vector<Component*> batch;
+    batch.swap(_batch);
+    ActivateNow(batch);
+}
+
+void Engine::ApplyActivation(std::vector<Component*>& activated, std::vector<Component*>& deactivated) {
+    for (Component* c : deactivated) {
+        if (c->_enableHookCalled) DisableNow(*c);
+        // Routines belong to the object's active life, whether or not the component was enabled.
+        _routines.StopAllOf(c);
+    }
+    if (activated.empty()) return;
+    if (_batchDepth > 0 || (activated.front()->_owner->_scene && activated.front()->_owner->_scene->_loading)) {
+        _batch.insert(_batch.end(), activated.begin(), activated.end());
+        return;
+    }
+    ActivateNow(activated);
+}
+
+void Engine::ActivateNow(std::vector<Component*>& components) {
+    std::stable_sort(components.begin(), components.end(),
+                     [](Component* a, Component* b) { return a->_priority < b->_priority; });
+    // Hooks may destroy or deactivate what comes later; hold Refs and re-check each one.
+    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    for (auto& ref : refs) {
+        Component* c = ref.Get();
+        if (!c || c->_destroyRequested || !c->_owner->ActiveInHierarchy()) continue;
+        if (!c->_awoken) {
+            c->_awoken = true;
+            c->Awake();
+            if (!ref || !c->_owner->ActiveInHierarchy()) continue;
+        }
+        if (c->_enabled && !c->_enableHookCalled) EnableNow(*c);
+    }
+}
+
+void Engine::EnableNow(Component& c) {
+    c._enableHookCalled = true;
+    if (c._hooks & kHookUpdate) _updates.Add(c);
+    if (c._hooks & kHookFixedUpdate) _fixedUpdates.Add(c);
+    if (c._hooks & kHookLateUpdate) _lateUpdates.Add(c);
+    if (!c._started && !c._pendingStart) {
+        c._pendingStart = true;
+        _pendingStarts.push_back(&c);
+    }
+    c.OnEnable();
+}
+
+void Engine::DisableNow(Component& c) {
+    c._enableHookCalled = false;
+    if (c._hooks & kHookUpdate) _updates.Remove(c);
+    if (c._hooks & kHookFixedUpdate) _fixedUpdates.Remove(c);
+    if (c._hooks & kHookLateUpdate) _lateUpdates.Remove(c);
+    c.OnDisable();
+}
+
+// ---- Hook lists -----------------------------------------------------------------------------
+
+void Engine::HookList::Add(Component& c) { pending.push_back({c._priority, c._sequence, &c}); }
+
+void Engine::HookList::Remove(Component& c) {
+    auto it = std::find_if(pending.begin(), pending.end(), [&](const Entry& e) { return e.component == &c; });
+    if (it != pending.end()) {
+        pending.erase(it);
+        return;
+    }
+    auto pos = std::lower_bound(entries.begin(), entries.end(), c, [](const Entry& e, const Component& x) {
+        return EntryLess(e.priority, e.sequence, x._priority, x._sequence);
+    });
+    if (pos != entries.end() && pos->component == &c) {
+        pos->component = nullptr;
+        ++tombstones;
+    }
+}
+
+void Engine::HookList::MergePending() {
+    if (tombstones > 0) {
+        std::erase_if(entries, [](const Entry& e) { return e.component == nullptr; });
+        tombstones = 0;
+    }
+    if (pending.empty()) return;
+    auto less = [](const Entry& a, const Entry& b) { return EntryLess(a.priority, a.sequence, b.priority, b.sequence); };
+    std::sort(pending.begin(), pending.end(), less);
+    size_t mid = entries.size();
+    entries.insert(entries.end(), pending.begin(), pending.end());
+    std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(mid), entries.end(), less);
+    pending.clear();
+}
+
+template <class F>
+void Engine::Dispatch(HookList& list, F call) {
+    list.MergePending();
+    // Entries added during the dispatch wait in `pending`; removed ones become tombstones.
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        Component* c = list.entries[i].component;
+        if (c && c->_started) call(c);
+    }
+}
+
+void Engine::RunStarts() {
+    while (!_pendingStarts.empty()) {
+        std::vector<Component*> starting;
+        starting.swap(_pendingStarts);
+        std::stable_sort(starting.begin(), starting.end(), [](Component* a, Component* b) {
+            return EntryLess(a->_priority, a->_sequence, b->_priority, b->_sequence);
+        });
+        std::vector<Ref<Component>> refs(starting.begin(), starting.end());
+        for (auto& ref : refs) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->_pendingStart = false;
+            if (c->_started || !c->IsActiveAndEnabled()) continue;  // starts when next enabled
+            c->_started = true;
+            c->Start();
+        }
+    }
+}
+
+// ---- Frame loop -----------------------------------------------------------------------------
+
+int Engine::AddFrameHook(FramePhase phase, Hook hook) {
+    int id = _nextHookId++;
+    _phaseHooks[static_cast<int>(phase)].push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+    for (auto& list : _phaseHooks) std::erase_if(list, [id](const PhaseHook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(FramePhase phase) {
+    auto& list = _phaseHooks[static_cast<int>(phase)];
+    for (size_t i = 0; i < list.size(); ++i) list[i].hook();
+}
+
+void Engine::Step() { Step(_options.frameTime); }
+
+void Engine::StepFrames(int frames) {
+    for (int i = 0; i < frames && !_quitRequested; ++i) Step();
+}
+
+void Engine::StepSeconds(double seconds) {
+    double end = Time::_s.realtimeSinceStartup + seconds - 1e-9;
+    while (Time::_s.realtimeSinceStartup < end && !_quitRequested) Step();
+}
+
+void Engine::RunFixedSteps() {
+    auto& s = Time::_s;
+    _fixedAccumulator += s.deltaTime;
+    double frameDelta = s.deltaTime;
+    while (_fixedAccumulator + 1e-9 >= s.fixedDeltaTime && s.fixedDeltaTime > 0) {
+        _fixedAccumulator -= s.fixedDeltaTime;
+        s.fixedTime += s.fixedDeltaTime;
+        s.inFixedStep = true;
+        s.deltaTime = s.fixedDeltaTime;  // inside a fixed step the frame time is the fixed step
+        Dispatch(_fixedUpdates, [](Component* c) { c->FixedUpdate(); });
+        RunHooks(FramePhase::Physics);
+        _routines.ResumeFixedWaits();
+        s.inFixedStep = false;
+        s.deltaTime = frameDelta;
+    }
+}
+
+void Engine::Step(double realDelta) {
+    auto& s = Time::_s;
+    s.unscaledDeltaTime = std::min(realDelta, Time::kMaxDeltaTime);
+    s.deltaTime = s.unscaledDeltaTime * s.timeScale;
+    s.time += s.deltaTime;
+    s.unscaledTime += s.unscaledDeltaTime;
+    s.realtimeSinceStartup += realDelta;
+    ++s.frameCount;
+    _routines.frame = s.frameCount;
+    _routines.gameTime = s.time;
+    _routines.realTime = s.realtimeSinceStartup;
+
+    RunHooks(FramePhase::Input);
+    RunStarts();
+    RunFixedSteps();
+    RunStarts();
+    Dispatch(_updates, [](Component* c) { c->Update(); });
+    RunHooks(FramePhase::Tweens);
+    _routines.ResumeFrameWaits();
+    RunHooks(FramePhase::Animation);
+    Dispatch(_lateUpdates, [](Component* c) { c->LateUpdate(); });
+    ProcessDestroys();
+    ProcessSceneLoad();
+    RunHooks(FramePhase::Render);
+}
+
+// ---- Destroying -----------------------------------------------------------------------------
+
+void Engine::Destroy(SceneObject& object) {
+    if (object._destroyRequested) return;
+    object._destroyRequested = true;
+    object._engine->_destroyQueue.push_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component._destroyRequested) return;
+    component._destroyRequested = true;
+    Engine::Current()._componentDestroyQueue.push_back(&component);
+}
+
+void Engine::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+
+void Engine::ProcessDestroys() {
+    // Destroy hooks may destroy more; keep going until the queues are empty.
+    while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
+        std::vector<Component*> components;
+        components.swap(_componentDestroyQueue);
+        for (Component* c : components) DestroyComponentNow(*c);
+        std::vector<Ref<SceneObject>> objects(_destroyQueue.begin(), _destroyQueue.end());
+        _destroyQueue.clear();
+        for (auto& o : objects)
+            if (o) DestroyNow(*o);
+    }
+}
+
+void Engine::ForgetComponent(Component& c) {
+    if (c._pendingStart) std::erase(_pendingStarts, &c);
+    std::erase(_batch, &c);
+    std::erase(_componentDestroyQueue, &c);
+    _routines.StopAllOf(&c);
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    SceneObject& owner = *c._owner;
+    if (c._enableHookCalled) DisableNow(c);
+    _routines.StopAllOf(&c);
+    if (c._awoken) c.OnDestroy();
+    ForgetComponent(c);
+    auto& list = owner._components;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it == list.end()) return;
+    std::unique_ptr<Component> doomed = std::move(*it);
+    list.erase(it);
+    doomed->MarkDead();
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+    // Parent first, for disable and destroy hooks alike.
+    std::vector<SceneObject*> subtree;
+    ForEachInSubtree(object, [&](SceneObject& o) { subtree.push_back(&o); });
+    for (SceneObject* o : subtree) {
+        o->_destroyRequested = true;
+        for (auto& c : o->_components) {
+            c->_destroyRequested = true;
+            if (c->_enableHookCalled) DisableNow(*c);
+            _routines.StopAllOf(c.get());
+        }
+    }
+    for (SceneObject* o : subtree)
+        for (auto& c : o->_components)
+            if (c->_awoken) c->OnDestroy();
+    // Unlink from the hierarchy without running activation logic.
+    Transform& t = object.GetTransform();
+    if (Transform* parent = t.Parent()) {
+        auto& siblings = const_cast<std::vector<Transform*>&>(parent->Children());
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+    } else if (object._scene) {
+        auto& roots = object._scene->_roots;
+        if (auto it = std::find(roots.begin(), roots.end(), &object); it != roots.end()) roots.erase(it);
+    }
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->_components) {
+            ForgetComponent(*c);
+            c->MarkDead();
+        }
+        o->MarkDead();
+        std::erase(_destroyQueue, o);
+    }
+    // Free children before parents' vectors go away; ownership is flat in _objects.
+    std::erase_if(_objects, [&](const std::unique_ptr<SceneObject>& p) { return p->_destroyRequested && !p->IsAlive(); });
+}
+
+// ---- Scenes ---------------------------------------------------------------------------------
+
+Scene& Engine::BeginScene(std::string name, int buildIndex) {
+    _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+    Scene* old = _active;
+    _active = _scenes.back().get();
+    _active->_loading = true;
+    // The previous active scene is gone once its objects are.
+    if (old != _persistent && old->_roots.empty())
+        std::erase_if(_scenes, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
+    return *_active;
+}
+
+void Engine::FinishSceneLoad(Scene& scene) {
+    scene._loading = false;
+    if (_batchDepth > 0) return;  // the enclosing batch runs them
+    std::vector<Component*> batch;
+    batch.swap(_batch);
+    ActivateNow(batch);
+}
+
+void Engine::LoadScene(int buildIndex) { _pendingLoad = buildIndex; }
+
+void Engine::ProcessSceneLoad() {
+    if (_pendingLoad < 0) return;
+    int index = _pendingLoad;
+    _pendingLoad = -1;
+    auto roots = _active->_roots;
+    for (SceneObject* root : roots) DestroyNow(*root);
+    if (!_sceneBuilder) {
+        log::Error("cannot load scene {}: no scene builder is set", index);
+        return;
+    }
+    if (!_sceneBuilder(*this, index)) {
+        log::Error("loading scene with build index {} failed", index);
+        _quitRequested = true;
+    }
+}
+
+SceneObject* Engine::FindObject(std::string_view name) const {
+    SceneObject* found = nullptr;
+    for (const Scene* scene : {_active, _persistent}) {
+        ForEachObject(*scene, [&](SceneObject& o) {
+            if (!found && o.Name() == name) found = &o;
+        });
+    }
+    return found;
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    std::vector<Component*> all;
+    FindAll<Component>(all, false);
+    std::vector<Ref<Component>> refs(all.begin(), all.end());
+    for (auto& r : refs)
+        if (r && r->_awoken) r->OnApplicationPause(paused);
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+// Scene-configured events: the list of calls comes from the scene data (target object or component,
+// operation name, optional fixed argument) and code raises the event. It is how a scene wires
+// animations, sounds, activations and unlocks to game logic. Code may add listeners too; they run
+// after the configured calls, in the order they were added.
+//
+// The data loader resolves each configured call to a callable once, at load; the description is kept
+// so that copies of a template can be resolved again against the copy's own objects.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Object.h"
+#include "platform/events/Event.h"
+
+namespace platform {
+
+struct PersistentCall {
+    Ref<Object> target;           // a scene object, a component or an asset
+    std::string operation;        // registered operation name on the target's type
+    nlohmann::json argument;      // the fixed argument, or null to pass the event's own arguments
+    // Filled by the loader; calls the operation with either the fixed argument or the event arguments.
+    std::function<void(const std::vector<nlohmann::json>& eventArgs)> invoke;
+};
+
+class SceneEventBase {
+public:
+    virtual ~SceneEventBase() = default;
+    std::vector<PersistentCall>& PersistentCalls() { return _calls; }
+    const std::vector<PersistentCall>& PersistentCalls() const { return _calls; }
+    // Number of argument values the event passes on, and their type names (for the loader's checks).
+    virtual size_t ArgumentCount() const = 0;
+
+protected:
+    void InvokePersistent(const std::vector<nlohmann::json>& args) const {
+        for (const PersistentCall& call : _calls) {
+            if (call.invoke && call.target) call.invoke(args);
+        }
+    }
+    std::vector<PersistentCall> _calls;
+};
+
+template <class... Args>
+class SceneEvent : public SceneEventBase {
+public:
+    void Invoke(Args... args) const {
+        if (!_calls.empty()) {
+            std::vector<nlohmann::json> packed;
+            if constexpr (sizeof...(Args) > 0) {
+                packed.reserve(sizeof...(Args));
+                (packed.emplace_back(args), ...);
+            }
+            InvokePersistent(packed);
+        }
+        _listeners.Invoke(args...);
+    }
+    void operator()(Args... args) const { Invoke(args...); }
+
+    // Code listeners.
+    template <class C, class M>
+    void AddListener(C* owner, M method) {
+        _listeners.Subscribe(owner, method);
+    }
+    template <class C, class M>
+    void RemoveListener(C* owner, M method) {
+        _listeners.Unsubscribe(owner, method);
+    }
+    void AddListener(const void* owner, const void* key, std::function<void(Args...)> fn) {
+        _listeners.Subscribe(owner, key, std::move(fn));
+    }
+    void RemoveListener(const void* owner, const void* key) { _listeners.Unsubscribe(owner, key); }
+    void RemoveAllListeners() { _listeners.Clear(); }
+
+    size_t ArgumentCount() const override { return sizeof...(Args); }
+    bool HasCalls() const { return !_calls.empty() || _listeners.HasSubscribers(); }
+
+private:
+    Event<Args...> _listeners;
+};
+
+}  // namespace platform

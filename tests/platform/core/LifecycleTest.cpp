@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string> journal;
+
+// Records every hook it receives as "<name>.<hook>".
+class Recorder : public Behaviour {
+public:
+    explicit Recorder(std::string id = "r", int priority = 0) : _id(std::move(id)), _priority(priority) {}
+    int StartupPriority() const override { return _priority; }
+    void Awake() override { journal.push_back(_id + ".Awake"); }
+    void OnEnable() override { journal.push_back(_id + ".OnEnable"); }
+    void Start() override { journal.push_back(_id + ".Start"); }
+    void Update() override { journal.push_back(_id + ".Update"); }
+    void OnDisable() override { journal.push_back(_id + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(_id + ".OnDestroy"); }
+
+private:
+    std::string _id;
+    int _priority;
+};
+
+class Quiet : public Behaviour {};
+
+class LifecycleTest : public TestWorld {
+protected:
+    void SetUp() override { journal.clear(); }
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+};
+
+TEST_F(LifecycleTest, SceneLoadRunsCreationThenStartInPriorityOrder) {
+    // Created in scene order 0, -195, -200, -210, -220: hooks must come out sorted by priority.
+    Scene& scene = engine.BeginScene("Boot", 0);
+    const std::pair<const char*, int> parts[] = {
+        {"ordinary", 0}, {"loader", -195}, {"singleton", -200}, {"manager", -210}, {"handler", -220}};
+    for (auto [id, priority] : parts) Make(id).AddComponent<Recorder>(id, priority);
+    EXPECT_TRUE(Take().empty()) << "no hook runs while the scene is being built";
+    engine.FinishSceneLoad(scene);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"handler.Awake", "handler.OnEnable", "manager.Awake",
+                                                "manager.OnEnable", "singleton.Awake", "singleton.OnEnable",
+                                                "loader.Awake", "loader.OnEnable", "ordinary.Awake",
+                                                "ordinary.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"handler.Start", "manager.Start", "singleton.Start",
+                                                "loader.Start", "ordinary.Start", "handler.Update",
+                                                "manager.Update", "singleton.Update", "loader.Update",
+                                                "ordinary.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedAtRunTimeStartsBeforeItsFirstUpdate) {
+    auto& o = Make();
+    o.AddComponent<Recorder>("a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    Frames(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.Update", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedOnFirstActivation) {
+    auto& parent = Make("parent");
+    parent.SetActive(false);
+    auto& child = Make("child", &parent.GetTransform());
+    child.AddComponent<Recorder>("c");
+    Frames(1);
+    EXPECT_TRUE(Take().empty());
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable", "c.OnEnable"})) << "Awake runs once";
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotEnabledOrStarted) {
+    auto& o = Make();
+    o.SetActive(false);
+    auto& r = o.AddComponent<Recorder>("d");
+    r.SetEnabled(false);
+    o.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"d.Awake"}));
+    r.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"d.OnEnable", "d.Start", "d.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+    auto& parent = Make("p");
+    parent.AddComponent<Recorder>("p");
+    auto& child = Make("c", &parent.GetTransform());
+    child.AddComponent<Recorder>("c");
+    Frames(1);
+    Take();
+    Ref<SceneObject> ref(&parent), childRef(&child);
+    Engine::Destroy(parent);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    EXPECT_TRUE(Take().empty());
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"p.Update", "c.Update", "p.OnDisable", "c.OnDisable",
+                                                "p.OnDestroy", "c.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, RefsToDestroyedComponentsReadEmpty) {
+    auto& o = Make();
+    Ref<Quiet> q(&o.AddComponent<Quiet>());
+    Engine::Destroy(*q);
+    Frames(1);
+    EXPECT_FALSE(q);
+    EXPECT_EQ(o.GetComponent<Quiet>(), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesSceneButKeepsPersistentObjects) {
+    int built = 0;
+    engine.SetSceneBuilder([&](Engine& e, int index) {
+        Scene& s = e.BeginScene("Scene" + std::to_string(index), index);
+        SceneObject::Create("fresh").AddComponent<Recorder>("fresh");
+        ++built;
+        e.FinishSceneLoad(s);
+        return true;
+    });
+    auto& keeper = Make("keeper");
+    engine.DontDestroyOnLoad(keeper);
+    Ref<SceneObject> keep(&keeper), gone(&Make("gone"));
+    engine.LoadScene(2);
+    Frames(1);
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(keep);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(engine.ActiveScene().BuildIndex(), 2);
+    EXPECT_NE(engine.FindObject("fresh"), nullptr);
+}
+
+TEST_F(LifecycleTest, FindAllSeesInactiveObjectsAndInterfaces) {
+    struct ILoadableLike {
+        virtual ~ILoadableLike() = default;
+    };
+    struct Loadable : Behaviour, ILoadableLike {};
+    auto& a = Make("a");
+    a.AddComponent<Loadable>();
+    auto& b = Make("b");
+    b.SetActive(false);
+    b.AddComponent<Loadable>();
+    std::vector<ILoadableLike*> all, activeOnly;
+    engine.FindAll<ILoadableLike>(all, true);
+    engine.FindAll<ILoadableLike>(activeOnly, false);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(activeOnly.size(), 1u);
+}
+
+TEST_F(LifecycleTest, TimeScaleScalesGameTimeButNotRealTime) {
+    Time::SetTimeScale(0.5f);
+    Seconds(1.0);
+    EXPECT_NEAR(Time::GameTime(), 0.5, 1e-3);
+    EXPECT_NEAR(Time::RealtimeSinceStartup(), 1.0, 1e-3);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(LifecycleTest, LongFrameIsClamped) {
+    engine.Step(5.0);
+    EXPECT_NEAR(Time::DeltaTime(), 1.0 / 3.0, 1e-6);
+    EXPECT_NEAR(Time::RealtimeSinceStartup(), 5.0, 1e-6);
+}
+
+TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
+    auto& parent = Make("p");
+    parent.GetTransform().SetPosition({1, 0, 0});
+    parent.GetTransform().SetEulerAngles({0, 90, 0});
+    auto& child = Make("c");
+    child.GetTransform().SetPosition({1, 0, 1});
+    child.GetTransform().SetParent(&parent.GetTransform(), true);
+    glm::vec3 world = child.GetTransform().Position();
+    EXPECT_NEAR(world.x, 1, 1e-5);
+    EXPECT_NEAR(world.z, 1, 1e-5);
+    // Yaw of +90 turns +Z towards +X: the child sits one unit ahead of the parent in world +Z,
+    // which is its parent's local -X.
+    glm::vec3 local = child.GetTransform().LocalPosition();
+    EXPECT_NEAR(local.x, -1, 1e-5);
+    EXPECT_NEAR(local.z, 0, 1e-5);
+    parent.GetTransform().SetPosition({2, 0, 0});
+    EXPECT_NEAR(child.GetTransform().Position().x, 2, 1e-5);
+}
+
+}  // namespace

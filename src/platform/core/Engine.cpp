@@ -23,14 +23,16 @@ Engine::Engine(Options options) : _options(options) {
     Time::_s = Time::State{};
     Time::_s.fixedDeltaTime = options.fixedDeltaTime;
     _scenes.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1));
+    _scenes.push_back(std::make_unique<Scene>("Templates", -1));
     _scenes.push_back(std::make_unique<Scene>("Untitled", -1));
     _persistent = _scenes[0].get();
-    _active = _scenes[1].get();
+    _templates = _scenes[1].get();
+    _active = _scenes[2].get();
 }
 
 Engine::~Engine() {
     // Tear down like a scene unload: every object gets its disable and destroy hooks.
-    for (Scene* scene : {_active, _persistent}) {
+    for (Scene* scene : {_active, _persistent, _templates}) {
         auto roots = scene->_roots;
         for (SceneObject* root : roots) DestroyNow(*root);
     }
@@ -52,11 +54,15 @@ void Engine::SetFixedDeltaTime(double dt) {
 
 // ---- Objects --------------------------------------------------------------------------------
 
-SceneObject& Engine::NewObject(std::string name, Transform* parent) {
+SceneObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene) {
     _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *_objects.back();
-    o._scene = _active;
-    _active->_roots.push_back(&o);
+    o._scene = scene ? scene : _active;
+    if (o._scene == _templates) {
+        o._activeSelf = false;  // a template root is never active, so nothing inside it ever runs
+        o._activeInHierarchy = false;
+    }
+    o._scene->_roots.push_back(&o);
     if (parent) o.GetTransform().SetParent(parent, false);
     return o;
 }
@@ -379,7 +385,7 @@ Scene& Engine::BeginScene(std::string name, int buildIndex) {
     _active = _scenes.back().get();
     _active->_loading = true;
     // The previous active scene is gone once its objects are.
-    if (old != _persistent && old->_roots.empty())
+    if (old != _persistent && old != _templates && old->_roots.empty())
         std::erase_if(_scenes, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
     return *_active;
 }

@@ -63,6 +63,8 @@ public:
     // ---- Scenes -------------------------------------------------------------------------------
     Scene& ActiveScene() { return *_active; }
     Scene& PersistentScene() { return *_persistent; }
+    // Templates (prefabs) live here: outside the loaded scenes, never active, found by no query.
+    Scene& TemplateScene() { return *_templates; }
     // Makes a new scene active; objects created into it get no hooks until FinishSceneLoad, which
     // runs creation and enable hooks of all its components in start-up priority, then scene order.
     Scene& BeginScene(std::string name, int buildIndex);
@@ -107,7 +109,7 @@ public:
     RoutineScheduler& Routines() { return _routines; }
 
     // ---- Internal, for SceneObject and Component ---------------------------------------------
-    SceneObject& NewObject(std::string name, Transform* parent);
+    SceneObject& NewObject(std::string name, Transform* parent, Scene* scene = nullptr);
     void Attach(SceneObject& owner, Component& c, uint8_t hooks);
     void ApplyActivation(std::vector<Component*>& activated, std::vector<Component*>& deactivated);
     void EnableNow(Component& c);
@@ -148,6 +150,7 @@ private:
     std::vector<std::unique_ptr<Scene>> _scenes;  // [0] persistent, [1] active
     Scene* _persistent = nullptr;
     Scene* _active = nullptr;
+    Scene* _templates = nullptr;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     HookList _updates, _fixedUpdates, _lateUpdates;
     std::vector<Component*> _pendingStarts;

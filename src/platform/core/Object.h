@@ -40,10 +40,16 @@ private:
     uint64_t _instanceId;
 };
 
+class Transform;
+
 namespace detail {
+const Object* TransformOwner(const Transform* t);  // a Transform lives and dies with its scene object
+
 template <class T>
 const Object* AsObject(const T* p) {
-    if constexpr (std::is_base_of_v<Object, T>) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Transform>) {
+        return TransformOwner(p);
+    } else if constexpr (std::is_base_of_v<Object, T>) {
         return p;
     } else {
         // Interfaces are not Objects themselves; the implementing component is.

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+const Object* detail::TransformOwner(const Transform* t) { return &t->GetSceneObject(); }
+
 void Transform::Invalidate() {
     if (_dirty) return;  // the subtree below is already invalid
     _dirty = true;

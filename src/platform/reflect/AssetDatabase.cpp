@@ -1,0 +1,130 @@
+#include "platform/reflect/AssetDatabase.h"
+
+#include "platform/reflect/SceneData.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace platform {
+
+namespace {
+// Resolves references between assets; scene objects cannot be named from an asset.
+class AssetContext final : public LoadContext {
+public:
+    Object* ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
+                             std::string_view wantedName) override {
+        if (!value.is_object() || !value.contains("asset") || !value["asset"].is_string())
+            throw DataException{"an asset can only refer to assets: {\"asset\": \"Name\"}"};
+        Asset* a = AssetDatabase::Instance().Find(value["asset"].get<std::string>());
+        if (!a) throw DataException{"no asset named '" + value["asset"].get<std::string>() + "'"};
+        if (!wanted(a)) throw DataException{"asset '" + a->Name() + "' is not " + std::string(wantedName)};
+        return a;
+    }
+};
+
+void* InstanceFor(const TypeInfo* type, const FieldInfo* f, Object* object) {
+    std::vector<const TypeInfo*> chain{type};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        for (const FieldInfo& g : chain[i]->fields)
+            if (&g == f) return chain[i]->fromObject ? chain[i]->fromObject(object) : object;
+        for (std::type_index b : chain[i]->bases)
+            if (const TypeInfo* bt = TypeRegistry::Instance().Find(b)) chain.push_back(bt);
+    }
+    return type->fromObject ? type->fromObject(object) : object;
+}
+}  // namespace
+
+AssetDatabase& AssetDatabase::Instance() {
+    static AssetDatabase db;
+    return db;
+}
+
+void AssetDatabase::AddAsset(std::unique_ptr<Asset> asset, std::string name) {
+    asset->SetName(name);
+    _byName[name] = asset.get();
+    _assets.push_back(std::move(asset));
+}
+
+Asset* AssetDatabase::Find(std::string_view name) const {
+    auto it = _byName.find(std::string(name));
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+void AssetDatabase::Clear() {
+    _byName.clear();
+    _assets.clear();
+}
+
+bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, std::vector<DataError>& errors) {
+    size_t before = errors.size();
+    struct Pending {
+        Asset* asset;
+        const TypeInfo* type;
+        Json fields;
+        std::string file;
+    };
+    std::vector<Pending> pending;
+    std::vector<Json> documents;
+    // First every asset exists, then fields are set, so assets may refer to each other freely.
+    for (const auto& file : files) {
+        auto doc = SceneData::ReadDataFile(file, errors);
+        if (!doc) continue;
+        std::string fileName = file.string();
+        if (!doc->is_object() || !doc->contains("assets") || !(*doc)["assets"].is_array()) {
+            errors.push_back({fileName, "", "", "", "an asset file is {\"assets\": [...]}"});
+            continue;
+        }
+        for (const Json& a : (*doc)["assets"]) {
+            std::string name = a.is_object() ? a.value("name", std::string()) : std::string();
+            std::string typeName = a.is_object() ? a.value("type", std::string()) : std::string();
+            if (name.empty()) {
+                errors.push_back({fileName, "", typeName, "name", "an asset needs a \"name\""});
+                continue;
+            }
+            const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+            if (!type || type->kind != TypeKind::Asset || !type->createAsset) {
+                errors.push_back({fileName, name, typeName, "type", "unknown asset type '" + typeName + "'"});
+                continue;
+            }
+            if (Find(name)) {
+                errors.push_back({fileName, name, typeName, "name", "another asset has this name"});
+                continue;
+            }
+            auto asset = type->createAsset();
+            Asset* raw = asset.get();
+            AddAsset(std::move(asset), name);
+            Json fields = a;
+            fields.erase("name");
+            fields.erase("type");
+            pending.push_back({raw, type, std::move(fields), fileName});
+        }
+    }
+    AssetContext ctx;
+    for (Pending& p : pending) {
+        ctx.file = p.file;
+        ctx.objectPath = p.asset->Name();
+        ctx.component = p.type->name;
+        for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
+            ctx.field = it.key();
+            const FieldInfo* f = p.type->FindField(it.key());
+            if (!f) {
+                errors.push_back({p.file, p.asset->Name(), p.type->name, it.key(), "unknown field"});
+                continue;
+            }
+            try {
+                f->read(InstanceFor(p.type, f, p.asset), it.value(), ctx);
+            } catch (const DataException& e) {
+                errors.push_back({p.file, p.asset->Name(), p.type->name, it.key(), e.message});
+            }
+        }
+    }
+    for (auto& d : ctx.deferred) {
+        try {
+            d();
+        } catch (const DataException& e) {
+            errors.push_back({ctx.file, ctx.objectPath, ctx.component, ctx.field, e.message});
+        }
+    }
+    for (Pending& p : pending) p.asset->OnLoaded();
+    return errors.size() == before;
+}
+
+}  // namespace platform

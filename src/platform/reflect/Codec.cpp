@@ -1,0 +1,264 @@
+#include "platform/reflect/Codec.h"
+
+#include "platform/core/Log.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace platform::detail {
+
+namespace {
+std::string Describe(const Json& v) {
+    std::string text = v.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+}  // namespace
+
+void WrongType(const Json& value, std::string_view expected) {
+    throw DataException{"expected " + std::string(expected) + ", found " + Describe(value)};
+}
+
+float ReadFloat(const Json& v) {
+    if (!v.is_number()) WrongType(v, "a number");
+    return v.get<float>();
+}
+
+glm::vec4 ReadVector(const Json& v, int size) {
+    static const char* names[] = {"x", "y", "z", "w"};
+    glm::vec4 out(0.f);
+    if (v.is_array()) {
+        if (static_cast<int>(v.size()) != size) WrongType(v, "an array of " + std::to_string(size) + " numbers");
+        for (int i = 0; i < size; ++i) out[i] = ReadFloat(v[static_cast<size_t>(i)]);
+        return out;
+    }
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            int index = -1;
+            for (int i = 0; i < size; ++i)
+                if (it.key() == names[i]) index = i;
+            if (index < 0) throw DataException{"unknown vector component '" + it.key() + "'"};
+            out[index] = ReadFloat(it.value());
+        }
+        return out;
+    }
+    if (size == 1 || v.is_number()) WrongType(v, "an array of " + std::to_string(size) + " numbers");
+    WrongType(v, "an array of " + std::to_string(size) + " numbers");
+}
+
+Json WriteVector(const float* v, int size) {
+    Json a = Json::array();
+    for (int i = 0; i < size; ++i) a.push_back(v[i]);
+    return a;
+}
+
+glm::quat ReadRotation(const Json& v) {
+    // Data writes rotations as Euler angles in degrees; four numbers are a quaternion (x, y, z, w).
+    if (v.is_array() && v.size() == 4) {
+        glm::vec4 q = ReadVector(v, 4);
+        return glm::normalize(glm::quat(q.w, q.x, q.y, q.z));
+    }
+    glm::vec4 e = ReadVector(v, 3);
+    return Euler(Vec3(e));
+}
+
+Json WriteRotation(const glm::quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+
+Color ReadColor(const Json& v) {
+    if (v.is_string()) {
+        if (auto c = Color::FromHex(v.get<std::string>())) return *c;
+        WrongType(v, "a colour like \"#RRGGBB\" or [r, g, b, a]");
+    }
+    if (v.is_array() && v.size() == 3) {
+        glm::vec4 c = ReadVector(v, 3);
+        return Color{c.x, c.y, c.z, 1.f};
+    }
+    glm::vec4 c = ReadVector(v, 4);
+    return Color{c.x, c.y, c.z, c.w};
+}
+
+namespace {
+WrapMode ReadWrap(const Json& v) {
+    if (v == "Clamp") return WrapMode::Clamp;
+    if (v == "Loop") return WrapMode::Loop;
+    if (v == "PingPong") return WrapMode::PingPong;
+    WrongType(v, "\"Clamp\", \"Loop\" or \"PingPong\"");
+}
+const char* WrapName(WrapMode m) {
+    switch (m) {
+        case WrapMode::Loop: return "Loop";
+        case WrapMode::PingPong: return "PingPong";
+        default: return "Clamp";
+    }
+}
+}  // namespace
+
+AnimationCurve ReadCurve(const Json& v) {
+    // [[time, value, inTangent?, outTangent?], ...] or {"keys": [...], "preWrap": .., "postWrap": ..}
+    AnimationCurve curve;
+    const Json* keys = &v;
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it.key() != "keys" && it.key() != "preWrap" && it.key() != "postWrap")
+                throw DataException{"unknown curve member '" + it.key() + "'"};
+        if (!v.contains("keys")) throw DataException{"a curve needs \"keys\""};
+        keys = &v["keys"];
+        if (v.contains("preWrap")) curve.preWrap = ReadWrap(v["preWrap"]);
+        if (v.contains("postWrap")) curve.postWrap = ReadWrap(v["postWrap"]);
+    }
+    if (!keys->is_array()) WrongType(*keys, "an array of keys");
+    for (const Json& k : *keys) {
+        if (!k.is_array() || k.size() < 2 || k.size() > 4) WrongType(k, "a key [time, value, in?, out?]");
+        Keyframe key{ReadFloat(k[0]), ReadFloat(k[1]), 0.f, 0.f};
+        if (k.size() > 2) key.inTangent = ReadFloat(k[2]);
+        if (k.size() > 3) key.outTangent = ReadFloat(k[3]);
+        curve.keys.push_back(key);
+    }
+    curve.SortKeys();
+    return curve;
+}
+
+Json WriteCurve(const AnimationCurve& curve) {
+    Json keys = Json::array();
+    for (const Keyframe& k : curve.keys) keys.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    return Json{{"keys", keys}, {"preWrap", WrapName(curve.preWrap)}, {"postWrap", WrapName(curve.postWrap)}};
+}
+
+int ReadEnumValue(std::type_index type, const Json& v) {
+    const auto* info = TypeRegistry::Instance().FindEnum(type);
+    if (v.is_number_integer()) return v.get<int>();
+    if (!info) throw DataException{"enumeration type is not registered"};
+    if (v.is_string()) {
+        for (auto& [name, value] : info->values)
+            if (name == v.get<std::string>()) return value;
+    }
+    std::string names;
+    for (auto& [name, value] : info->values) names += (names.empty() ? "" : ", ") + name;
+    WrongType(v, "one of " + names + " (" + info->name + ")");
+}
+
+Json WriteEnumValue(std::type_index type, int value) {
+    if (const auto* info = TypeRegistry::Instance().FindEnum(type))
+        for (auto& [name, v] : info->values)
+            if (v == value) return name;
+    return value;
+}
+
+std::string EnumTypeName(std::type_index type) {
+    const auto* info = TypeRegistry::Instance().FindEnum(type);
+    return info ? info->name : "enum";
+}
+
+std::string RecordTypeName(std::type_index type) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    return info ? info->name : "record";
+}
+
+void ReadRecord(std::type_index type, void* instance, const Json& v, LoadContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) throw DataException{std::string("record type is not registered: ") + type.name()};
+    if (!v.is_object()) WrongType(v, "an object (" + info->name + ")");
+    std::string outer = ctx.field;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const FieldInfo* f = info->FindField(it.key());
+        if (!f) throw DataException{"unknown field '" + it.key() + "' of " + info->name};
+        ctx.field = outer + "." + it.key();
+        f->read(instance, it.value(), ctx);
+    }
+    ctx.field = outer;
+}
+
+Json WriteRecord(std::type_index type, const void* instance, SaveContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) return nullptr;
+    Json o = Json::object();
+    for (const FieldInfo* f : info->AllFields()) o[f->name] = f->write(instance, ctx);
+    return o;
+}
+
+void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
+    // [{"target": <reference>, "operation": "Name", "argument": value?}, ...]
+    if (!v.is_array()) WrongType(v, "an array of calls");
+    event.PersistentCalls().clear();
+    for (const Json& call : v) {
+        if (!call.is_object() || !call.contains("target") || !call.contains("operation"))
+            WrongType(call, "a call {\"target\": ..., \"operation\": \"Name\", \"argument\": ...}");
+        for (auto it = call.begin(); it != call.end(); ++it)
+            if (it.key() != "target" && it.key() != "operation" && it.key() != "argument")
+                throw DataException{"unknown call member '" + it.key() + "'"};
+        if (!call["operation"].is_string()) WrongType(call["operation"], "an operation name");
+        PersistentCall pc;
+        pc.operation = call["operation"].get<std::string>();
+        pc.argument = call.contains("argument") ? call["argument"] : Json();
+        event.PersistentCalls().push_back(std::move(pc));
+    }
+    // Targets are resolved once every object of the file exists.
+    size_t count = event.PersistentCalls().size();
+    std::string file = ctx.file, object = ctx.objectPath, component = ctx.component, field = ctx.field;
+    int scope = ctx.scope;
+    Json calls = v;
+    LoadContext* c = &ctx;
+    ctx.deferred.push_back([&event, calls, count, file, object, component, field, scope, c] {
+        c->scope = scope;
+        c->file = file;
+        c->objectPath = object;
+        c->component = component;
+        for (size_t i = 0; i < count; ++i) {
+            c->field = field + "[" + std::to_string(i) + "]";
+            PersistentCall& pc = event.PersistentCalls()[i];
+            // The target is the object, or the first of its components, that has the operation.
+            const std::string& opName = pc.operation;
+            Object* target = c->ResolveReference(
+                calls[i]["target"],
+                [&opName](Object* o) {
+                    const TypeInfo* t = TypeRegistry::Instance().TypeOf(*o);
+                    return t && t->FindOperation(opName);
+                },
+                "something with an operation '" + opName + "'");
+            const TypeInfo* info = TypeRegistry::Instance().TypeOf(*target);
+            const OperationInfo* op = info->FindOperation(pc.operation);
+            if (op->arity == 0 && !pc.argument.is_null())
+                throw DataException{"operation '" + pc.operation + "' takes no argument"};
+            if (op->arity == 1 && pc.argument.is_null() && event.ArgumentCount() == 0)
+                throw DataException{"operation '" + pc.operation + "' needs an argument (" + op->argType + ")"};
+            if (op->arity == 1 && !pc.argument.is_null()) {
+                // Check the fixed argument now, so a bad value is a load error and not a surprise later.
+                if ((op->argType == "bool" && !pc.argument.is_boolean()) ||
+                    (op->argType == "int" && !pc.argument.is_number_integer()) ||
+                    (op->argType == "float" && !pc.argument.is_number()) ||
+                    (op->argType == "string" && !pc.argument.is_string()))
+                    throw DataException{"operation '" + pc.operation + "' takes " + op->argType + ", found " +
+                                        pc.argument.dump()};
+            }
+            pc.target.Reset(target);
+            void* self = info->fromObject ? info->fromObject(target) : target;
+            const OperationInfo* opPtr = op;
+            Json fixed = pc.argument;
+            std::string where = file + ": " + object;
+            pc.invoke = [opPtr, self, fixed, where](const std::vector<Json>& eventArgs) {
+                try {
+                    if (opPtr->arity == 0) {
+                        opPtr->call(self, nullptr);
+                    } else if (!fixed.is_null()) {
+                        opPtr->call(self, &fixed);
+                    } else if (!eventArgs.empty()) {
+                        opPtr->call(self, &eventArgs[0]);
+                    }
+                } catch (const DataException& e) {
+                    // The event passed something the operation cannot take; skip this call.
+                    log::Error("scene event call '{}' ({}) skipped: {}", opPtr->name, where, e.message);
+                }
+            };
+        }
+    });
+}
+
+Json WriteSceneEvent(const SceneEventBase& event, SaveContext& ctx) {
+    Json a = Json::array();
+    for (const PersistentCall& pc : event.PersistentCalls()) {
+        Json call{{"target", ctx.WriteReference(pc.target.Get())}, {"operation", pc.operation}};
+        if (!pc.argument.is_null()) call["argument"] = pc.argument;
+        a.push_back(std::move(call));
+    }
+    return a;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,116 @@
+#include "platform/reflect/Project.h"
+
+#include "platform/core/Log.h"
+#include "platform/reflect/AssetDatabase.h"
+#include "platform/reflect/SceneData.h"
+
+namespace platform {
+
+bool Project::Load(const std::filesystem::path& assetsDir, std::vector<DataError>& errors) {
+    size_t before = errors.size();
+    SceneData::SetDataRoot(assetsDir);
+    auto doc = SceneData::ReadDataFile("project.json", errors);
+    if (!doc) return false;
+    _scenes.clear();
+    _assets.clear();
+    if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
+        errors.push_back({"project.json", "", "", "scenes", "expected {\"scenes\": [...], \"assets\": [...]}"});
+        return false;
+    }
+    for (const Json& s : (*doc)["scenes"]) {
+        if (s.is_string()) {
+            _scenes.emplace_back(s.get<std::string>());
+        } else if (s.is_null()) {
+            _scenes.emplace_back(std::nullopt);
+        } else {
+            errors.push_back({"project.json", "", "", "scenes", "a scene is a file name or null"});
+        }
+    }
+    if (doc->contains("assets")) {
+        for (const Json& a : (*doc)["assets"]) {
+            if (a.is_string()) {
+                _assets.emplace_back(a.get<std::string>());
+            } else {
+                errors.push_back({"project.json", "", "", "assets", "an asset file is a file name"});
+            }
+        }
+    }
+    AssetDatabase::Instance().LoadFiles(_assets, errors);
+    return errors.size() == before;
+}
+
+std::optional<std::filesystem::path> Project::ScenePath(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(_scenes.size())) return std::nullopt;
+    return _scenes[static_cast<size_t>(buildIndex)];
+}
+
+bool Project::LoadSceneFile(Engine& engine, const std::filesystem::path& file, std::vector<DataError>& errors) {
+    return LoadSceneAs(engine, file, -1, errors);
+}
+
+bool Project::LoadSceneAs(Engine& engine, const std::filesystem::path& file, int buildIndex,
+                          std::vector<DataError>& errors) {
+    Scene& scene = engine.BeginScene(file.stem().string(), buildIndex);
+    bool ok = SceneData::BuildScene(file, errors);
+    if (!ok) {
+        // Never run half a scene: take down what was built, without running any of it.
+        auto roots = scene.Roots();
+        for (SceneObject* root : roots) engine.DestroyImmediate(*root);
+        engine.FinishSceneLoad(scene);
+        return false;
+    }
+    engine.FinishSceneLoad(scene);
+    return true;
+}
+
+void Project::Install(Engine& engine) const {
+    Project copy = *this;
+    engine.SetSceneBuilder([copy](Engine& e, int index) {
+        auto path = copy.ScenePath(index);
+        if (!path) {
+            log::Error("no scene has build index {}", index);
+            return false;
+        }
+        std::vector<DataError> errors;
+        bool ok = LoadSceneAs(e, *path, index, errors);
+        for (const DataError& err : errors) log::Error("{}", err.ToString());
+        return ok;
+    });
+}
+
+bool Project::LoadFirstScene(Engine& engine, int buildIndex, std::vector<DataError>& errors) const {
+    auto path = ScenePath(buildIndex);
+    if (!path) {
+        errors.push_back({"project.json", "", "", "scenes", "no scene has build index " + std::to_string(buildIndex)});
+        return false;
+    }
+    return LoadSceneAs(engine, *path, buildIndex, errors);
+}
+
+std::vector<DataError> Project::CheckAll(const std::filesystem::path& assetsDir) {
+    std::vector<DataError> errors;
+    AssetDatabase::Instance().Clear();
+    Project project;
+    project.Load(assetsDir, errors);
+    {
+        std::unique_ptr<Engine> owned;
+        if (!Engine::CurrentOrNull()) owned = std::make_unique<Engine>();
+        Engine& engine = Engine::Current();
+        for (const auto& scene : project.Scenes()) {
+            if (!scene) continue;
+            // Build without running anything: no scene load is finished, no hook runs.
+            Scene& s = engine.BeginScene(scene->stem().string(), -1);
+            SceneData::BuildScene(*scene, errors);
+            auto roots = s.Roots();
+            for (SceneObject* root : roots) engine.DestroyImmediate(*root);
+        }
+        std::error_code ec;
+        for (auto& entry : std::filesystem::recursive_directory_iterator(assetsDir / "prefabs", ec)) {
+            if (entry.path().extension() != ".json") continue;
+            SceneData::Prefab(std::filesystem::relative(entry.path(), assetsDir), errors);
+        }
+    }
+    return errors;
+}
+
+}  // namespace platform

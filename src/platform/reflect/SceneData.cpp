@@ -1,0 +1,582 @@
+#include "platform/reflect/SceneData.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/reflect/AssetDatabase.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace platform {
+
+std::string DataError::ToString() const {
+    std::string s = file.empty() ? std::string("<data>") : file;
+    if (!object.empty()) s += ": object '" + object + "'";
+    if (!component.empty()) s += ", component " + component;
+    if (!field.empty()) s += ", field " + field;
+    return s + ": " + message;
+}
+
+namespace {
+
+std::filesystem::path dataRoot = ".";
+
+// Templates built from prefab files, with the data they came from (a copy is built from that data).
+struct TemplateSource {
+    Json spec;
+    std::string file;
+};
+std::unordered_map<std::string, Ref<SceneObject>> prefabsByFile;
+std::unordered_map<const SceneObject*, TemplateSource> templateSources;
+const Engine* prefabsEngine = nullptr;
+
+void ForgetPrefabsOfOtherEngines() {
+    // Templates belong to one engine; a new engine (a test, a reload of the app) builds them again.
+    if (prefabsEngine != Engine::CurrentOrNull()) {
+        prefabsByFile.clear();
+        templateSources.clear();
+        prefabsEngine = Engine::CurrentOrNull();
+    }
+}
+
+const char* const kObjectKeys[] = {"name", "active", "layer", "tag", "position", "rotation", "scale",
+                                   "components", "children", "prefab", "overrides"};
+
+class Loader final : public LoadContext {
+public:
+    explicit Loader(std::vector<DataError>& errors) : _errors(errors) {}
+
+    struct Scope {
+        std::string prefix;  // path of the scope's root object, "" for a scene file's top
+        std::string file;
+        bool relative;       // paths resolve from the scope root (prefabs, copies)
+    };
+
+    int AddScope(std::string prefix, std::string fileName, bool relative) {
+        _scopes.push_back({std::move(prefix), std::move(fileName), relative});
+        return static_cast<int>(_scopes.size()) - 1;
+    }
+
+    SceneObject* BuildObject(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
+                             Scene* scene, const Json* instanceSpec = nullptr, int instanceScope = -1);
+    void Finish();
+    bool Ok() const { return _errorCount == 0; }
+
+    Object* ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
+                             std::string_view wantedName) override;
+
+    std::vector<Ref<Object>> externals;       // copy mode: references that leave the copied tree
+    std::vector<SceneObject*> preorder;       // objects in build order, for "#i" references
+
+private:
+    struct Job {
+        Component* component;
+        const TypeInfo* type;
+        Json fields;
+        std::string objectPath;
+        int scope;
+    };
+    void Report(std::string message) {
+        _errors.push_back({file, objectPath, component, field, std::move(message)});
+        ++_errorCount;
+    }
+    SceneObject* FindPath(const std::string& absolute) {
+        auto it = _byPath.find(absolute);
+        if (it == _byPath.end() || it->second.empty()) return nullptr;
+        if (it->second.size() > 1) throw DataException{"path '" + absolute + "' names more than one object"};
+        return it->second.front();
+    }
+    void AddComponents(SceneObject& o, const Json& list, const std::string& path, int scope);
+    void ApplyOverrides(const Json& overrides, const std::string& rootPath, int innerScope, int outerScope);
+
+    std::vector<DataError>& _errors;
+    size_t _errorCount = 0;
+    std::vector<Scope> _scopes;
+    std::vector<Job> _jobs;
+    std::unordered_map<std::string, std::vector<SceneObject*>> _byPath;
+};
+
+// The type that declares a field, so the instance pointer can be adjusted to it.
+void* InstanceFor(const TypeInfo* type, const FieldInfo* f, Object* object) {
+    std::vector<const TypeInfo*> chain{type};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        for (const FieldInfo& g : chain[i]->fields)
+            if (&g == f) return chain[i]->fromObject ? chain[i]->fromObject(object) : object;
+        for (std::type_index b : chain[i]->bases)
+            if (const TypeInfo* bt = TypeRegistry::Instance().Find(b)) chain.push_back(bt);
+    }
+    return type->fromObject ? type->fromObject(object) : object;
+}
+
+std::string Join(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a + "/" + b;
+}
+
+glm::vec3 ReadVec3(const Json& v) { return glm::vec3(detail::ReadVector(v, 3)); }
+
+SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const std::string& parentPath, int scope,
+                                 Scene* scene, const Json* instanceSpec, int instanceScope) {
+    file = _scopes[scope].file;
+    component.clear();
+    field.clear();
+    if (!specIn.is_object()) {
+        objectPath = parentPath;
+        Report("an object must be a JSON object");
+        return nullptr;
+    }
+    // A prefab instance: build the prefab's root with the instance's own settings on top.
+    if (specIn.contains("prefab") && !instanceSpec) {
+        objectPath = Join(parentPath, specIn.value("name", std::string("?")));
+        if (!specIn["prefab"].is_string()) {
+            Report("\"prefab\" must be a file name");
+            return nullptr;
+        }
+        std::string prefabFile = specIn["prefab"].get<std::string>();
+        std::vector<DataError> readErrors;
+        auto prefab = SceneData::ReadDataFile(prefabFile, readErrors);
+        if (!prefab) {
+            for (auto& e : readErrors) Report(e.message + " (" + e.file + ")");
+            return nullptr;
+        }
+        std::string name = specIn.value("name", prefab->value("name", std::string("Object")));
+        int inner = AddScope(Join(parentPath, name), prefabFile, true);
+        SceneObject* root = BuildObject(*prefab, parent, parentPath, inner, scene, &specIn, scope);
+        if (root && specIn.contains("overrides")) ApplyOverrides(specIn["overrides"], Join(parentPath, name), inner, scope);
+        return root;
+    }
+    const Json& spec = specIn;
+    // Settings: the instance's (if any) win over the prefab's.
+    auto setting = [&](const char* key) -> const Json* {
+        if (instanceSpec && instanceSpec->contains(key)) return &(*instanceSpec)[key];
+        return spec.contains(key) ? &spec[key] : nullptr;
+    };
+    std::string name = "Object";
+    if (const Json* n = setting("name")) {
+        if (n->is_string()) name = n->get<std::string>();
+    }
+    std::string path = Join(parentPath, name);
+    objectPath = path;
+    for (const Json* s : {&spec, instanceSpec}) {
+        if (!s) continue;
+        for (auto it = s->begin(); it != s->end(); ++it) {
+            bool known = false;
+            for (const char* k : kObjectKeys) known |= it.key() == k;
+            if (!known) Report("unknown object member '" + it.key() + "'");
+        }
+    }
+    Engine& engine = Engine::Current();
+    SceneObject& o = engine.NewObject(name, nullptr, scene);
+    if (parent) o.GetTransform().SetParent(parent, false);
+    _byPath[path].push_back(&o);
+    preorder.push_back(&o);
+    try {
+        if (const Json* a = setting("active")) {
+            if (!a->is_boolean()) detail::WrongType(*a, "a boolean");
+            if (scene != &engine.TemplateScene() || parent) o.SetActive(a->get<bool>());
+        }
+        if (const Json* l = setting("layer")) {
+            if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
+                detail::WrongType(*l, "a layer from 0 to 31");
+            o.SetLayer(l->get<int>());
+        }
+        if (const Json* t = setting("tag")) {
+            if (!t->is_string()) detail::WrongType(*t, "a string");
+            o.SetTag(t->get<std::string>());
+        }
+        if (const Json* p = setting("position")) o.GetTransform().SetLocalPosition(ReadVec3(*p));
+        if (const Json* r = setting("rotation")) o.GetTransform().SetLocalRotation(detail::ReadRotation(*r));
+        if (const Json* s = setting("scale")) o.GetTransform().SetLocalScale(ReadVec3(*s));
+    } catch (const DataException& e) {
+        Report(e.message);
+    }
+    if (spec.contains("components")) AddComponents(o, spec["components"], path, scope);
+    auto buildChildren = [&](const Json& s, int childScope) {
+        if (!s.contains("children")) return;
+        if (!s["children"].is_array()) {
+            objectPath = path;
+            Report("\"children\" must be an array");
+            return;
+        }
+        for (const Json& child : s["children"]) BuildObject(child, &o.GetTransform(), path, childScope, scene);
+    };
+    buildChildren(spec, scope);
+    if (instanceSpec) {
+        // Components and children the instance adds belong to the file that made the instance.
+        if (instanceSpec->contains("components"))
+            AddComponents(o, (*instanceSpec)["components"], path, instanceScope);
+        buildChildren(*instanceSpec, instanceScope);
+    }
+    return &o;
+}
+
+void Loader::AddComponents(SceneObject& o, const Json& list, const std::string& path, int scope) {
+    objectPath = path;
+    if (!list.is_array()) {
+        Report("\"components\" must be an array");
+        return;
+    }
+    for (const Json& c : list) {
+        component.clear();
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            Report("a component needs a \"type\"");
+            continue;
+        }
+        std::string typeName = c["type"].get<std::string>();
+        component = typeName;
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        if (!type || type->kind != TypeKind::Component || !type->createComponent) {
+            Report("unknown component type '" + typeName + "'");
+            continue;
+        }
+        Component& added = o.AddComponent(type->createComponent(), type->hooks);
+        Json fields = c;
+        fields.erase("type");
+        if (fields.contains("enabled")) {
+            if (fields["enabled"].is_boolean()) {
+                added.SetEnabled(fields["enabled"].get<bool>());
+            } else {
+                field = "enabled";
+                Report("expected a boolean");
+                field.clear();
+            }
+            fields.erase("enabled");
+        }
+        _jobs.push_back({&added, type, std::move(fields), path, scope});
+    }
+    component.clear();
+}
+
+void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, int innerScope, int outerScope) {
+    (void)innerScope;
+    file = _scopes[outerScope].file;
+    objectPath = rootPath;
+    if (!overrides.is_object()) {
+        Report("\"overrides\" must be an object");
+        return;
+    }
+    for (auto o = overrides.begin(); o != overrides.end(); ++o) {
+        std::string target = Join(rootPath, o.key());
+        objectPath = target;
+        SceneObject* so = nullptr;
+        try {
+            so = FindPath(target);
+        } catch (const DataException& e) {
+            Report(e.message);
+            continue;
+        }
+        if (!so) {
+            Report("override names no object of the prefab");
+            continue;
+        }
+        if (!o.value().is_object()) {
+            Report("an override is {\"ComponentType\": {fields}}");
+            continue;
+        }
+        for (auto c = o.value().begin(); c != o.value().end(); ++c) {
+            component = c.key();
+            Component* match = nullptr;
+            for (auto& comp : so->Components()) {
+                const TypeInfo* t = TypeRegistry::Instance().TypeOf(*comp);
+                if (t && t->name == c.key()) match = comp.get();
+            }
+            if (!match) {
+                Report("the object has no such component to override");
+                continue;
+            }
+            // Override values are written in the instancing file, so their references resolve there.
+            _jobs.push_back({match, TypeRegistry::Instance().TypeOf(*match), c.value(), target, outerScope});
+        }
+        component.clear();
+    }
+}
+
+Object* Loader::ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
+                                 std::string_view wantedName) {
+    if (!value.is_object()) detail::WrongType(value, "a reference {\"ref\": ...}, {\"asset\": ...} or {\"prefab\": ...}");
+    if (value.contains("asset")) {
+        if (!value["asset"].is_string()) detail::WrongType(value["asset"], "an asset name");
+        Asset* a = AssetDatabase::Instance().Find(value["asset"].get<std::string>());
+        if (!a) throw DataException{"no asset named '" + value["asset"].get<std::string>() + "'"};
+        if (!wanted(a)) throw DataException{"asset '" + a->Name() + "' is not " + std::string(wantedName)};
+        return a;
+    }
+    if (value.contains("external")) {
+        size_t i = value["external"].get<size_t>();
+        Object* o = i < externals.size() ? externals[i].Get() : nullptr;
+        if (!o) throw DataException{"reference to an object that no longer exists"};
+        return o;
+    }
+    if (value.contains("prefab")) {
+        if (!value["prefab"].is_string()) detail::WrongType(value["prefab"], "a prefab file name");
+        std::vector<DataError> prefabErrors;
+        SceneObject* t = SceneData::Prefab(value["prefab"].get<std::string>(), prefabErrors);
+        for (auto& e : prefabErrors) _errors.push_back(e), ++_errorCount;
+        if (!t) throw DataException{"prefab '" + value["prefab"].get<std::string>() + "' could not be loaded"};
+        if (!wanted(t)) throw DataException{"prefab root is not " + std::string(wantedName)};
+        return t;
+    }
+    if (!value.contains("ref") || !value["ref"].is_string()) detail::WrongType(value, "a reference");
+    std::string ref = value["ref"].get<std::string>();
+    SceneObject* target = nullptr;
+    if (!ref.empty() && ref[0] == '#') {
+        size_t i = std::stoul(ref.substr(1));
+        if (i >= preorder.size()) throw DataException{"reference " + ref + " is outside the copied objects"};
+        target = preorder[i];
+    } else {
+        // The current job's scope decides where paths start.
+        const Scope& s = _scopes[this->scope];
+        std::string absolute = s.relative ? Join(s.prefix, ref) : ref;
+        if (s.relative && (ref.empty() || ref == ".")) absolute = s.prefix;
+        target = FindPath(absolute);
+        if (!target && !s.relative) {
+            // Objects of other loaded scenes (the objects kept across scene loads) by their path.
+            for (Scene* scene : {&Engine::Current().ActiveScene(), &Engine::Current().PersistentScene()}) {
+                for (SceneObject* root : scene->Roots()) {
+                    size_t slash = ref.find('/');
+                    if (root->Name() != ref.substr(0, slash)) continue;
+                    if (slash == std::string::npos) {
+                        target = root;
+                    } else if (Transform* t = root->GetTransform().Find(ref.substr(slash + 1))) {
+                        target = &t->GetSceneObject();
+                    }
+                    if (target) break;
+                }
+                if (target) break;
+            }
+        }
+        if (!target) throw DataException{"no object at path '" + ref + "'"};
+    }
+    for (auto it = value.begin(); it != value.end(); ++it)
+        if (it.key() != "ref" && it.key() != "component" && it.key() != "index" && it.key() != "slot")
+            throw DataException{"unknown reference member '" + it.key() + "'"};
+    if (value.contains("slot")) {
+        size_t slot = value["slot"].get<size_t>();
+        if (slot >= target->Components().size()) throw DataException{"component slot out of range"};
+        Object* c = target->Components()[slot].get();
+        if (!wanted(c)) throw DataException{"component is not " + std::string(wantedName)};
+        return c;
+    }
+    if (value.contains("component")) {
+        std::string typeName = value["component"].get<std::string>();
+        int index = value.value("index", 0);
+        for (auto& c : target->Components()) {
+            const TypeInfo* t = TypeRegistry::Instance().TypeOf(*c);
+            if (t && t->name == typeName && index-- == 0) {
+                if (!wanted(c.get())) throw DataException{typeName + " is not " + std::string(wantedName)};
+                return c.get();
+            }
+        }
+        throw DataException{"object '" + ref + "' has no component " + typeName};
+    }
+    if (wanted(target)) return target;
+    for (auto& c : target->Components())
+        if (wanted(c.get())) return c.get();
+    throw DataException{"object '" + ref + "' has nothing that is " + std::string(wantedName)};
+}
+
+void Loader::Finish() {
+    for (Job& job : _jobs) {
+        scope = job.scope;
+        file = _scopes[job.scope].file;
+        objectPath = job.objectPath;
+        component = job.type ? job.type->name : "?";
+        if (!job.type) continue;
+        for (auto it = job.fields.begin(); it != job.fields.end(); ++it) {
+            field = it.key();
+            const FieldInfo* f = job.type->FindField(it.key());
+            if (!f) {
+                Report("unknown field");
+                continue;
+            }
+            void* self = InstanceFor(job.type, f, job.component);
+            try {
+                f->read(self, it.value(), *this);
+            } catch (const DataException& e) {
+                Report(e.message);
+            }
+        }
+        field.clear();
+    }
+    // Scene events resolve their targets now that every object exists.
+    for (size_t i = 0; i < deferred.size(); ++i) {
+        try {
+            deferred[i]();
+        } catch (const DataException& e) {
+            Report(e.message);
+        }
+    }
+    deferred.clear();
+}
+
+class CopyWriter final : public SaveContext {
+public:
+    explicit CopyWriter(const SceneObject& root) {
+        Index(root);
+    }
+    Json WriteReference(const Object* target) override {
+        if (!target) return nullptr;
+        if (auto* so = dynamic_cast<const SceneObject*>(target)) {
+            if (auto it = _index.find(so); it != _index.end()) return Json{{"ref", "#" + std::to_string(it->second)}};
+        } else if (auto* c = dynamic_cast<const Component*>(target)) {
+            const SceneObject& owner = c->GetSceneObject();
+            if (auto it = _index.find(&owner); it != _index.end()) {
+                size_t slot = 0;
+                while (owner.Components()[slot].get() != c) ++slot;
+                return Json{{"ref", "#" + std::to_string(it->second)}, {"slot", slot}};
+            }
+        } else if (auto* a = dynamic_cast<const Asset*>(target)) {
+            if (AssetDatabase::Instance().Find(a->Name()) == a) return Json{{"asset", a->Name()}};
+        }
+        externals.push_back(Ref<Object>(const_cast<Object*>(target)));
+        return Json{{"external", externals.size() - 1}};
+    }
+    std::vector<Ref<Object>> externals;
+
+private:
+    void Index(const SceneObject& o) {
+        _index[&o] = _index.size();
+        for (Transform* c : o.GetTransform().Children()) Index(c->GetSceneObject());
+    }
+    std::unordered_map<const SceneObject*, size_t> _index;
+};
+
+Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot) {
+    Json spec{{"name", o.Name()}, {"active", o.ActiveSelf()}, {"layer", o.Layer()}, {"tag", o.Tag()}};
+    const Transform& t = o.GetTransform();
+    if (!isRoot) {
+        spec["position"] = detail::WriteVector(&t.LocalPosition()[0], 3);
+        spec["rotation"] = detail::WriteRotation(t.LocalRotation());
+    }
+    spec["scale"] = detail::WriteVector(&t.LocalScale()[0], 3);
+    Json components = Json::array();
+    for (auto& c : o.Components()) {
+        const TypeInfo* type = TypeRegistry::Instance().TypeOf(*c);
+        if (!type) {
+            log::Warn("copy of '{}': a component of an unregistered type is left out", o.Name());
+            continue;
+        }
+        Json cj{{"type", type->name}};
+        if (!c->IsEnabled()) cj["enabled"] = false;
+        for (const FieldInfo* f : type->AllFields()) {
+            cj[f->name] = f->write(InstanceFor(type, f, c.get()), ctx);
+        }
+        components.push_back(std::move(cj));
+    }
+    spec["components"] = std::move(components);
+    Json children = Json::array();
+    for (Transform* child : t.Children()) children.push_back(Serialize(child->GetSceneObject(), ctx, false));
+    spec["children"] = std::move(children);
+    return spec;
+}
+
+}  // namespace
+
+namespace SceneData {
+
+void SetDataRoot(std::filesystem::path root) { dataRoot = std::move(root); }
+const std::filesystem::path& DataRoot() { return dataRoot; }
+
+std::optional<Json> ReadDataFile(const std::filesystem::path& file, std::vector<DataError>& errors) {
+    std::filesystem::path full = file.is_absolute() ? file : dataRoot / file;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        errors.push_back({file.string(), "", "", "", "cannot open file " + full.string()});
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        return Json::parse(buffer.str());
+    } catch (const Json::parse_error& e) {
+        errors.push_back({file.string(), "", "", "", std::string("not valid JSON: ") + e.what()});
+        return std::nullopt;
+    }
+}
+
+bool BuildSceneFromJson(const Json& document, const std::string& fileName, std::vector<DataError>& errors) {
+    Loader loader(errors);
+    int scope = loader.AddScope("", fileName, false);
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+        errors.push_back({fileName, "", "", "", "a scene file is {\"objects\": [...]}"});
+        return false;
+    }
+    for (auto it = document.begin(); it != document.end(); ++it)
+        if (it.key() != "objects") errors.push_back({fileName, "", "", "", "unknown scene member '" + it.key() + "'"});
+    for (const Json& o : document["objects"]) loader.BuildObject(o, nullptr, "", scope, &Engine::Current().ActiveScene());
+    loader.Finish();
+    return loader.Ok() && errors.empty();
+}
+
+bool BuildScene(const std::filesystem::path& file, std::vector<DataError>& errors) {
+    auto doc = ReadDataFile(file, errors);
+    if (!doc) return false;
+    return BuildSceneFromJson(*doc, file.string(), errors);
+}
+
+SceneObject* Prefab(const std::filesystem::path& file, std::vector<DataError>& errors) {
+    ForgetPrefabsOfOtherEngines();
+    std::string key = file.lexically_normal().string();
+    if (auto it = prefabsByFile.find(key); it != prefabsByFile.end() && it->second) return it->second.Get();
+    auto doc = ReadDataFile(file, errors);
+    if (!doc) return nullptr;
+    Loader loader(errors);
+    std::string name = doc->is_object() ? doc->value("name", std::string("Object")) : "Object";
+    int scope = loader.AddScope(name, key, true);
+    SceneObject* root = loader.BuildObject(*doc, nullptr, "", scope, &Engine::Current().TemplateScene());
+    loader.Finish();
+    if (!root || !loader.Ok()) {
+        if (root) Engine::Current().DestroyImmediate(*root);
+        return nullptr;
+    }
+    prefabsByFile[key] = Ref<SceneObject>(root);
+    templateSources[root] = {*doc, key};
+    return root;
+}
+
+}  // namespace SceneData
+
+namespace {
+SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec3* position, const glm::quat* rotation) {
+    Engine& engine = Engine::Current();
+    ForgetPrefabsOfOtherEngines();
+    std::vector<DataError> errors;
+    Loader loader(errors);
+    Scene* scene = parent ? parent->GetSceneObject().GetScene() : &engine.ActiveScene();
+    if (scene == &engine.TemplateScene() && !parent) scene = &engine.ActiveScene();
+    engine.BeginActivationBatch();
+    SceneObject* copy = nullptr;
+    if (auto it = templateSources.find(&original); it != templateSources.end()) {
+        int scope = loader.AddScope(original.Name(), it->second.file, true);
+        copy = loader.BuildObject(it->second.spec, parent, "", scope, scene);
+    } else {
+        CopyWriter writer(original);
+        Json spec = Serialize(original, writer, true);
+        spec["position"] = detail::WriteVector(&original.GetTransform().LocalPosition()[0], 3);
+        spec["rotation"] = detail::WriteRotation(original.GetTransform().LocalRotation());
+        loader.externals = std::move(writer.externals);
+        int scope = loader.AddScope(original.Name(), "<copy of " + original.Name() + ">", true);
+        copy = loader.BuildObject(spec, parent, "", scope, scene);
+    }
+    loader.Finish();
+    for (const DataError& e : errors) log::Error("{}", e.ToString());
+    if (position) copy->GetTransform().SetPosition(*position);
+    if (rotation) copy->GetTransform().SetRotation(*rotation);
+    engine.EndActivationBatch();
+    return *copy;
+}
+}  // namespace
+
+SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
+    return Copy(original, parent, nullptr, nullptr);
+}
+
+SceneObject& Instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
+                         Transform* parent) {
+    return Copy(original, parent, &position, &rotation);
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/reflect/TypeRegistry.h"
+
+namespace platform {
+
+TypeRegistry& TypeRegistry::Instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index type) {
+    if (auto it = _byType.find(type); it != _byType.end()) {
+        // Registering twice (two registration calls in one process) refreshes the description.
+        TypeInfo& info = *it->second;
+        info.fields.clear();
+        info.operations.clear();
+        info.bases.clear();
+        return info;
+    }
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->kind = kind;
+    info->type = type;
+    TypeInfo* raw = info.get();
+    _types.push_back(std::move(info));
+    _byName[name] = raw;
+    _byType.emplace(type, raw);
+    return *raw;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = _byName.find(std::string(name));
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto it = _byType.find(type);
+    return it == _byType.end() ? nullptr : it->second;
+}
+
+void TypeRegistry::RegisterEnum(std::type_index type, std::string name,
+                                std::vector<std::pair<std::string, int>> values) {
+    _enums[type] = EnumInfo{std::move(name), std::move(values)};
+}
+
+const TypeRegistry::EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
+    auto it = _enums.find(type);
+    return it == _enums.end() ? nullptr : &it->second;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+    std::vector<const FieldInfo*> all;
+    for (std::type_index b : bases)
+        if (const TypeInfo* base = TypeRegistry::Instance().Find(b))
+            for (const FieldInfo* f : base->AllFields()) all.push_back(f);
+    for (const FieldInfo& f : fields) all.push_back(&f);
+    return all;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == n) return &f;
+    for (std::type_index b : bases)
+        if (const TypeInfo* base = TypeRegistry::Instance().Find(b))
+            if (const FieldInfo* f = base->FindField(n)) return f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view n) const {
+    for (const OperationInfo& op : operations)
+        if (op.name == n) return &op;
+    for (std::type_index b : bases)
+        if (const TypeInfo* base = TypeRegistry::Instance().Find(b))
+            if (const OperationInfo* op = base->FindOperation(n)) return op;
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+#pragma once
+// The type registry: every component, asset and record type that data can name describes itself
+// once — its name, its fields and the operations scene events may call. The same description serves
+// loading scenes and assets, copying templates and the developer tools.
+//
+// A class describes itself next to its own definition:
+//
+//   class GameEventListener : public platform::Behaviour {
+//   public:
+//       static void Describe(platform::TypeBuilder<GameEventListener>& t) {
+//           t.Field("Event", &GameEventListener::Event).Field("Response", &GameEventListener::Response)
+//            .Operation("Event_Raised", &GameEventListener::Event_Raised);
+//       }
+//       ...
+//   };
+//
+// and each folder registers its types explicitly (a static library may drop static initialisers):
+//
+//   void RegisterFoundationTypes(platform::TypeRegistry& r) {
+//       r.Component<GameEventListener>("GameEventListener");
+//       r.Asset<GameEvent>("GameEvent");
+//       r.Enum<BaseEventListener::EventSubscribeMethod>("EventSubscribeMethod",
+//           {{"AwakeDestroy", 0}, {"StartDestroy", 1}, {"EnableDisable", 2}});
+//   }
+//
+// A derived class names its registered base with `t.Base<BaseClass>()` to inherit its fields and
+// operations. Abstract bases are registered with `r.Abstract<T>("Name")`.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/reflect/DataContext.h"
+
+namespace platform {
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // for tools and messages
+    std::function<void(void* instance, const Json& value, LoadContext& ctx)> read;
+    std::function<Json(const void* instance, SaveContext& ctx)> write;
+};
+
+struct OperationInfo {
+    std::string name;
+    int arity = 0;         // 0 or 1
+    std::string argType;   // "bool", "int", "float", "string", "object" or "" when arity is 0
+    // Converts the argument value (null for arity 0) and calls. Throws DataException on a bad value.
+    std::function<void(void* instance, const Json* argument)> call;
+};
+
+enum class TypeKind { Component, Asset, Record, Abstract };
+
+struct TypeInfo {
+    std::string name;
+    TypeKind kind = TypeKind::Record;
+    std::type_index type = typeid(void);
+    std::vector<std::type_index> bases;
+    std::vector<FieldInfo> fields;         // own fields, in declaration order
+    std::vector<OperationInfo> operations;  // own operations
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::unique_ptr<Asset>()> createAsset;
+    uint8_t hooks = kHookAll;
+    // Adjusts an Object* of the most-derived type to a pointer to this type (for field access).
+    std::function<void*(Object*)> fromObject;
+
+    // Fields and operations including those of the bases, bases first.
+    std::vector<const FieldInfo*> AllFields() const;
+    const FieldInfo* FindField(std::string_view name) const;
+    const OperationInfo* FindOperation(std::string_view name) const;
+};
+
+template <class T>
+class TypeBuilder;
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Instance();
+
+    template <class T>
+    TypeBuilder<T> Component(std::string name);
+    template <class T>
+    TypeBuilder<T> Asset(std::string name);
+    template <class T>
+    TypeBuilder<T> Record(std::string name);
+    template <class T>
+    TypeBuilder<T> Abstract(std::string name);
+
+    // Enumerations are named in data by their enumerator names (integers are accepted too).
+    template <class E>
+    void Enum(std::string name, std::vector<std::pair<std::string, int>> values) {
+        RegisterEnum(typeid(E), std::move(name), std::move(values));
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    template <class T>
+    const TypeInfo* Find() const {
+        return Find(std::type_index(typeid(T)));
+    }
+    // The registered type of an engine object (its most-derived class).
+    const TypeInfo* TypeOf(const Object& object) const { return Find(std::type_index(typeid(object))); }
+
+    struct EnumInfo {
+        std::string name;
+        std::vector<std::pair<std::string, int>> values;
+    };
+    const EnumInfo* FindEnum(std::type_index type) const;
+
+    const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return _types; }
+
+    TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
+
+private:
+    void RegisterEnum(std::type_index type, std::string name, std::vector<std::pair<std::string, int>> values);
+    std::vector<std::unique_ptr<TypeInfo>> _types;
+    std::unordered_map<std::string, TypeInfo*> _byName;
+    std::unordered_map<std::type_index, TypeInfo*> _byType;
+    std::unordered_map<std::type_index, EnumInfo> _enums;
+};
+
+}  // namespace platform
+
+#include "platform/reflect/Codec.h"
+
+namespace platform {
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+
+    template <class B>
+    TypeBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        _info.bases.push_back(typeid(B));
+        return *this;
+    }
+
+    // A field: a data member of T or of one of its bases.
+    template <class C, class M>
+    TypeBuilder& Field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = name;
+        f.typeName = Codec<M>::TypeName();
+        f.read = [member](void* instance, const Json& value, LoadContext& ctx) {
+            Codec<M>::Read(static_cast<T*>(instance)->*member, value, ctx);
+        };
+        f.write = [member](const void* instance, SaveContext& ctx) {
+            return Codec<M>::Write(static_cast<const T*>(instance)->*member, ctx);
+        };
+        _info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // An operation scene events may call: no argument, or one bool/int/float/string/object argument.
+    template <class C>
+    TypeBuilder& Operation(std::string name, void (C::*method)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        OperationInfo op;
+        op.name = std::move(name);
+        op.call = [method](void* instance, const Json*) { (static_cast<T*>(instance)->*method)(); };
+        _info.operations.push_back(std::move(op));
+        return *this;
+    }
+    template <class C, class A>
+    TypeBuilder& Operation(std::string name, void (C::*method)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Arg = std::remove_cvref_t<A>;
+        OperationInfo op;
+        op.name = std::move(name);
+        op.arity = 1;
+        op.argType = Codec<Arg>::TypeName();
+        op.call = [method](void* instance, const Json* argument) {
+            Arg value{};
+            if (argument) Codec<Arg>::ReadArgument(value, *argument);
+            (static_cast<T*>(instance)->*method)(value);
+        };
+        _info.operations.push_back(std::move(op));
+        return *this;
+    }
+
+    TypeInfo& Info() { return _info; }
+
+private:
+    TypeInfo& _info;
+};
+
+namespace detail {
+template <class T>
+concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+
+template <class T>
+void Describe(TypeInfo& info) {
+    info.fromObject = [](Object* o) -> void* {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return dynamic_cast<T*>(o);
+        } else {
+            return nullptr;
+        }
+    };
+    TypeBuilder<T> b(info);
+    if constexpr (Describable<T>) T::Describe(b);
+}
+}  // namespace detail
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Component(std::string name) {
+    static_assert(std::is_base_of_v<platform::Component, T>);
+    TypeInfo& info = Add(std::move(name), TypeKind::Component, typeid(T));
+    info.createComponent = [] { return std::unique_ptr<platform::Component>(new T()); };
+    info.hooks = HooksOf<T>();
+    detail::Describe<T>(info);
+    return TypeBuilder<T>(info);
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Asset(std::string name) {
+    static_assert(std::is_base_of_v<platform::Asset, T>);
+    TypeInfo& info = Add(std::move(name), TypeKind::Asset, typeid(T));
+    info.createAsset = [] { return std::unique_ptr<platform::Asset>(new T()); };
+    detail::Describe<T>(info);
+    return TypeBuilder<T>(info);
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Record(std::string name) {
+    TypeInfo& info = Add(std::move(name), TypeKind::Record, typeid(T));
+    detail::Describe<T>(info);
+    return TypeBuilder<T>(info);
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Abstract(std::string name) {
+    TypeInfo& info = Add(std::move(name), TypeKind::Abstract, typeid(T));
+    detail::Describe<T>(info);
+    return TypeBuilder<T>(info);
+}
+
+}  // namespace platform

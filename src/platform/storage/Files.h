@@ -1,0 +1,51 @@
+#pragma once
+// Whole-file text storage. Saves and preferences are small documents that are always rewritten whole,
+// so the interface is whole-file: read it all, or replace it all. The atomic write is the one to use
+// for anything the player would miss: a crash or power cut at any moment leaves either the old or the
+// new document on disk, never a torn one.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct AtomicWriteOptions {
+    // Keep the document being replaced as BackupPathFor(path), so that a save which later turns out
+    // unreadable still has a previous good copy beside it.
+    bool keepBackup = true;
+};
+
+// The whole content of a regular file; nullopt when it is missing, not a regular file, or unreadable.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
+
+// Plain in-place write (truncate, then write). A crash mid-write can leave a partial file; use
+// WriteTextFileAtomic for documents that must survive that. The parent directory must exist.
+bool WriteTextFile(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
+// Replaces `path` with `text` so that at every moment `path` holds a complete old or new document.
+// The text goes to a temporary file in the same directory, reaches the disk, and is renamed over the
+// target. On failure returns false with a message in `error`, leaves the old file as it was and removes
+// the temporary file. A backup that cannot be made is logged as a warning and does not stop the write:
+// losing the new progress would be worse than an older backup. The parent directory must exist.
+bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view text,
+                         const AtomicWriteOptions& options = {}, std::string* error = nullptr);
+
+// Creates the directory that will hold `filePath` (its parent), with any missing ancestors. True when
+// the directory exists afterwards, or when `filePath` has no parent part.
+bool EnsureDirectoryExists(const std::filesystem::path& filePath);
+
+// Removes a file. A missing file is already deleted, so that is success; a directory is refused.
+bool DeleteFile(const std::filesystem::path& path);
+
+// `path` with ".bak" appended: "SaveData" -> "SaveData.bak".
+std::filesystem::path BackupPathFor(const std::filesystem::path& path);
+
+// Renames an unreadable file out of the way, to a name beside it that says why and when, e.g.
+// "SaveData.corrupt-20261222-235501" (then "-2", "-3", ... if that name is taken). Never deletes and
+// never overwrites another file. `reason` is reduced to letters, digits, '-' and '_' so that it cannot
+// change where the file goes. Returns false when the file does not exist or cannot be renamed.
+bool MoveAside(const std::filesystem::path& path, std::string_view reason,
+               std::filesystem::path* movedTo = nullptr, std::string* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/storage/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using platform::AtomicWriteOptions;
+using testsupport::TempDir;
+
+namespace {
+
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Runs `body` in a child process and returns its exit code, for tests that need process-wide limits.
+template <class F>
+int InChild(F body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(Files, TextRoundTripsThroughBothWrites) {
+    TempDir dir;
+    const std::string texts[] = {"", "{\"a\": 1}\n", std::string("nul\0byte\xc3\xa9", 10),
+                                 std::string(3 * 1024 * 1024 + 7, 'x')};
+    for (const auto& text : texts) {
+        ASSERT_TRUE(platform::WriteTextFile(dir / "plain", text));
+        EXPECT_EQ(platform::ReadTextFile(dir / "plain"), text);
+        ASSERT_TRUE(platform::WriteTextFileAtomic(dir / "atomic", text));
+        EXPECT_EQ(platform::ReadTextFile(dir / "atomic"), text);
+    }
+}
+
+TEST(Files, ReadGivesNothingForMissingFilesAndDirectories) {
+    TempDir dir;
+    EXPECT_EQ(platform::ReadTextFile(dir / "missing"), std::nullopt);
+    EXPECT_EQ(platform::ReadTextFile(dir.Path()), std::nullopt);
+}
+
+TEST(Files, AtomicWriteKeepsThePreviousDocumentAsBackup) {
+    TempDir dir;
+    const fs::path target = dir / "SaveData";
+    EXPECT_EQ(platform::BackupPathFor(target), dir / "SaveData.bak");
+
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "one"));
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"SaveData"})) << "no backup of nothing, no temp";
+
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "two"));
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "three"));
+    EXPECT_EQ(platform::ReadTextFile(target), "three");
+    EXPECT_EQ(platform::ReadTextFile(dir / "SaveData.bak"), "two");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"SaveData", "SaveData.bak"}));
+
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "four", AtomicWriteOptions{.keepBackup = false}));
+    EXPECT_EQ(platform::ReadTextFile(dir / "SaveData.bak"), "two");
+}
+
+TEST(Files, BackupSharingTheTargetsStorageIsNeverWrittenThrough) {
+    // A replace that fails after the backup was linked leaves the backup and the target as one file.
+    TempDir dir;
+    const fs::path target = dir / "SaveData";
+    ASSERT_TRUE(platform::WriteTextFile(target, "good"));
+    ASSERT_EQ(::link(target.c_str(), (dir / "SaveData.bak").c_str()), 0);
+
+    ASSERT_TRUE(platform::WriteTextFile(target, "plain"));
+    EXPECT_EQ(platform::ReadTextFile(dir / "SaveData.bak"), "good");
+
+    ASSERT_EQ(::unlink((dir / "SaveData.bak").c_str()), 0);
+    ASSERT_EQ(::link(target.c_str(), (dir / "SaveData.bak").c_str()), 0);
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "atomic"));
+    EXPECT_EQ(platform::ReadTextFile(dir / "SaveData.bak"), "plain");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"SaveData", "SaveData.bak"}))
+        << "no staged link left";
+}
+
+TEST(Files, AtomicWriteKeepsTheFilePermissions) {
+    TempDir dir;
+    const fs::path target = dir / "SaveData";
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "one"));
+    ::chmod(target.c_str(), 0600);
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "two"));
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Files, FailedWritesReportAndLeaveNothingBehind) {
+    TempDir dir;
+    ASSERT_TRUE(platform::WriteTextFile(dir / "regular", "old"));
+    fs::create_directory(dir / "adir");
+    const std::set<std::string> before = Names(dir.Path());
+
+    const fs::path badTargets[] = {dir / "regular" / "SaveData", dir / "missing" / "SaveData", dir / "adir"};
+    for (const auto& target : badTargets) {
+        SCOPED_TRACE(target.string());
+        std::string error;
+        EXPECT_FALSE(platform::WriteTextFileAtomic(target, "new", {}, &error));
+        EXPECT_FALSE(error.empty());
+        error.clear();
+        EXPECT_FALSE(platform::WriteTextFile(target, "new", &error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(Names(dir.Path()), before);
+    EXPECT_EQ(platform::ReadTextFile(dir / "regular"), "old");
+    EXPECT_TRUE(fs::is_empty(dir / "adir"));
+}
+
+TEST(Files, AtomicWriteThatRunsOutOfSpaceKeepsTheOldDocument) {
+    TempDir dir;
+    const fs::path target = dir / "SaveData";
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "old"));
+    ASSERT_TRUE(platform::WriteTextFileAtomic(target, "older is the backup now"));
+
+    // A file size limit makes write() fail part-way exactly as a full disk does.
+    const int code = InChild([&] {
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::string error;
+        const bool ok = platform::WriteTextFileAtomic(target, std::string(64 * 1024, 'n'), {}, &error);
+        return !ok && !error.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(platform::ReadTextFile(target), "older is the backup now");
+    EXPECT_EQ(platform::ReadTextFile(dir / "SaveData.bak"), "old");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"SaveData", "SaveData.bak"}));
+}
+
+TEST(Files, DirectoriesAndDeletion) {
+    TempDir dir;
+    EXPECT_TRUE(platform::EnsureDirectoryExists(dir / "a" / "b" / "SaveData"));
+    EXPECT_TRUE(fs::is_directory(dir / "a" / "b"));
+    EXPECT_TRUE(platform::EnsureDirectoryExists(dir / "a" / "b" / "SaveData")) << "existing is fine";
+    EXPECT_TRUE(platform::EnsureDirectoryExists("SaveData")) << "no parent part";
+    ASSERT_TRUE(platform::WriteTextFile(dir / "file", "x"));
+    EXPECT_FALSE(platform::EnsureDirectoryExists(dir / "file" / "sub" / "SaveData"));
+
+    EXPECT_TRUE(platform::DeleteFile(dir / "file"));
+    EXPECT_FALSE(fs::exists(dir / "file"));
+    EXPECT_TRUE(platform::DeleteFile(dir / "file")) << "already gone is not an error";
+    EXPECT_FALSE(platform::DeleteFile(dir / "a"));
+    EXPECT_TRUE(fs::is_directory(dir / "a"));
+}
+
+TEST(Files, MoveAsideKeepsEveryFileUnderItsOwnName) {
+    TempDir dir;
+    const fs::path target = dir / "SaveData";
+    std::set<fs::path> moved;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(platform::WriteTextFile(target, "broken " + std::to_string(i)));
+        fs::path to;
+        ASSERT_TRUE(platform::MoveAside(target, "corrupt", &to));
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(to.parent_path(), dir.Path());
+        EXPECT_EQ(platform::ReadTextFile(to), "broken " + std::to_string(i));
+        moved.insert(to);
+    }
+    ASSERT_EQ(moved.size(), 3u);
+    for (const auto& to : moved) {
+        // SaveData.corrupt-YYYYMMDD-HHMMSS, with -N when that second's name was taken.
+        EXPECT_TRUE(
+            std::regex_match(to.filename().string(), std::regex(R"(SaveData\.corrupt-\d{8}-\d{6}(-\d+)?)")))
+            << to;
+    }
+    EXPECT_EQ(Names(dir.Path()).size(), 3u);
+}
+
+TEST(Files, MoveAsideCannotBeSteeredOutOfTheDirectory) {
+    TempDir dir;
+    fs::create_directory(dir / "saves");
+    const fs::path target = dir / "saves" / "SaveData";
+    ASSERT_TRUE(platform::WriteTextFile(target, "x"));
+    fs::path to;
+    ASSERT_TRUE(platform::MoveAside(target, "../../evil/", &to));
+    EXPECT_EQ(to.parent_path(), dir / "saves");
+    EXPECT_EQ(to.filename().string().find('/'), std::string::npos);
+    EXPECT_EQ(platform::ReadTextFile(to), "x");
+
+    std::string error;
+    EXPECT_FALSE(platform::MoveAside(dir / "missing", "corrupt", &to, &error));
+    EXPECT_FALSE(error.empty());
+}

@@ -408,10 +408,13 @@ void Engine::ProcessSceneLoad() {
     for (SceneObject* root : roots) DestroyNow(*root);
     if (!_sceneBuilder) {
         log::Error("cannot load scene {}: no scene builder is set", index);
+        _sceneLoadFailed = true;
+        _quitRequested = true;
         return;
     }
     if (!_sceneBuilder(*this, index)) {
         log::Error("loading scene with build index {} failed", index);
+        _sceneLoadFailed = true;
         _quitRequested = true;
     }
 }

@@ -72,6 +72,7 @@ public:
     // Replaces the active scene by the scene with this build index at the end of the frame.
     void LoadScene(int buildIndex);
     bool IsSceneLoadPending() const { return _pendingLoad >= 0; }
+    bool SceneLoadFailed() const { return _sceneLoadFailed; }
     // Builds a scene's objects between BeginScene and FinishSceneLoad; returns false if it failed.
     using SceneBuilder = std::function<bool(Engine&, int buildIndex)>;
     void SetSceneBuilder(SceneBuilder builder) { _sceneBuilder = std::move(builder); }
@@ -169,6 +170,7 @@ private:
     double _fixedAccumulator = 0;
     int _targetFrameRate = 60;
     bool _quitRequested = false;
+    bool _sceneLoadFailed = false;
     uint64_t _nextSequence = 1;
     RoutineScheduler _routines;
 };

@@ -316,8 +316,10 @@ Object* Loader::ResolveReference(const Json& value, const std::function<bool(Obj
         SceneObject* t = SceneData::Prefab(value["prefab"].get<std::string>(), prefabErrors);
         for (auto& e : prefabErrors) _errors.push_back(e), ++_errorCount;
         if (!t) throw DataException{"prefab '" + value["prefab"].get<std::string>() + "' could not be loaded"};
-        if (!wanted(t)) throw DataException{"prefab root is not " + std::string(wantedName)};
-        return t;
+        if (wanted(t)) return t;
+        for (auto& c : t->Components())
+            if (wanted(c.get())) return c.get();  // a template named by its main component
+        throw DataException{"prefab root is not " + std::string(wantedName)};
     }
     if (!value.contains("ref") || !value["ref"].is_string()) detail::WrongType(value, "a reference");
     std::string ref = value["ref"].get<std::string>();

@@ -1,0 +1,71 @@
+#pragma once
+// One global pool per pooled object type (money notes, shields, loot are independent singletons). It
+// hands out copies of a template and takes them back.
+#include <memory>
+
+#include "game/foundation/Singleton.h"
+#include "game/stacks/PooledObject.h"
+#include "platform/reflect/SceneData.h"
+#include "platform/reflect/TypeRegistry.h"
+
+template <class TPooledObject>
+class GlobalObjectPool : public Singleton<GlobalObjectPool<TPooledObject>> {
+    using Base = Singleton<GlobalObjectPool<TPooledObject>>;
+
+public:
+    using Pool = platform::ObjectPool<TPooledObject>;
+
+    template <class Self>
+    static void DescribeFields(platform::TypeBuilder<Self>& t) {
+        t.Field("_pooledObject", &GlobalObjectPool::_pooledObject)
+            .Field("_startSize", &GlobalObjectPool::_startSize)
+            .Field("_maxSize", &GlobalObjectPool::_maxSize);
+    }
+
+    // The pool of this object type, or nothing when the scene has none (callers must not go on).
+    static GlobalObjectPool* GetPool() { return Base::InstanceOrNull(); }
+
+    // An active object taken from the pool; callers place, parent and animate it.
+    TPooledObject* GetObject() { return _objectPool ? _objectPool->Get() : nullptr; }
+
+    // Binds an object created elsewhere to this pool.
+    void InitializeObject(TPooledObject* pooledObject) {
+        if (pooledObject) pooledObject->SetPool(_objectPool);
+    }
+
+    void Awake() override {
+        Base::Awake();
+        if (!this->IsRegisteredInstance()) return;  // a duplicate is on its way out
+        _objectPool = std::make_shared<Pool>([this] { return CreateAction(); },
+                                             [this](TPooledObject* o) { GetAction(o); },
+                                             [this](TPooledObject* o) { ReleaseAction(o); },
+                                             [this](TPooledObject* o) { DestroyAction(o); }, _startSize, _maxSize);
+    }
+
+    // For tests and tools.
+    const std::shared_ptr<Pool>& InnerPool() const { return _objectPool; }
+    void SetTemplate(TPooledObject* templ) { _pooledObject.Reset(templ); }
+
+protected:
+    virtual TPooledObject* CreateAction() {
+        TPooledObject* templ = _pooledObject.Get();
+        if (!templ) return nullptr;
+        platform::SceneObject& copy = platform::Instantiate(templ->GetSceneObject());
+        auto* o = copy.GetComponent<TPooledObject>();
+        if (!o) return nullptr;
+        o->SetPool(_objectPool);
+        o->Create();
+        return o;
+    }
+    virtual void GetAction(TPooledObject* o) { o->Spawn(); }
+    virtual void ReleaseAction(TPooledObject* o) { o->Despawn(); }
+    virtual void DestroyAction(TPooledObject* o) {
+        o->Destroy();
+        platform::Engine::Destroy(o->GetSceneObject());
+    }
+
+    platform::Ref<TPooledObject> _pooledObject;
+    int _startSize = 20;
+    int _maxSize = 1000;
+    std::shared_ptr<Pool> _objectPool;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Base of every pooled scene object (money notes, shields, loot, playables). It knows the pool it came
+// from and goes back to it instead of being destroyed.
+#include <memory>
+
+#include "game/presentation/ITransformHolder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ObjectPool.h"
+
+template <class TPooledObject>
+class PooledObject : public platform::Behaviour, public ITransformHolder {
+public:
+    using Pool = platform::ObjectPool<TPooledObject>;
+
+    platform::Transform& Transform() override { return GetTransform(); }
+
+    // Once after the pool created the object, and once before it is destroyed for good.
+    virtual void Create() {}
+    virtual void Destroy() {}
+    // Every hand-out and every return. Subclasses extend these and call the base first.
+    virtual void Spawn() { GetSceneObject().SetActive(true); }
+    virtual void Despawn() { GetSceneObject().SetActive(false); }
+
+    void Awake() override { _typedThis = static_cast<TPooledObject*>(this); }
+
+    // The pool is shared with its owner component; a pool that is gone takes nothing back.
+    virtual void SetPool(std::weak_ptr<Pool> pool) { _pool = std::move(pool); }
+
+    virtual void ReturnToPool() {
+        if (auto pool = _pool.lock()) {
+            pool->Release(_typedThis ? _typedThis : static_cast<TPooledObject*>(this));
+        } else {
+            Despawn();
+        }
+    }
+
+protected:
+    std::weak_ptr<Pool> _pool;
+    TPooledObject* _typedThis = nullptr;
+};

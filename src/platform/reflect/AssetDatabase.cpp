@@ -1,5 +1,6 @@
 #include "platform/reflect/AssetDatabase.h"
 
+#include "platform/core/Engine.h"
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -11,13 +12,26 @@ class AssetContext final : public LoadContext {
 public:
     Object* ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
                              std::string_view wantedName) override {
+        if (value.is_object() && value.contains("prefab") && value["prefab"].is_string()) {
+            // A template (a playable, a pooled object); it is built into the engine's template scene.
+            std::vector<DataError> prefabErrors;
+            SceneObject* t = SceneData::Prefab(value["prefab"].get<std::string>(), prefabErrors);
+            for (auto& e : prefabErrors) errors.push_back(e);
+            if (!t) throw DataException{"prefab '" + value["prefab"].get<std::string>() + "' could not be loaded"};
+            if (wanted(t)) return t;
+            for (auto& c : t->Components())
+                if (wanted(c.get())) return c.get();
+            throw DataException{"prefab root is not " + std::string(wantedName)};
+        }
         if (!value.is_object() || !value.contains("asset") || !value["asset"].is_string())
-            throw DataException{"an asset can only refer to assets: {\"asset\": \"Name\"}"};
+            throw DataException{"an asset can refer to assets and templates only: {\"asset\": \"Name\"} or "
+                                "{\"prefab\": \"prefabs/X.json\"}"};
         Asset* a = AssetDatabase::Instance().Find(value["asset"].get<std::string>());
         if (!a) throw DataException{"no asset named '" + value["asset"].get<std::string>() + "'"};
         if (!wanted(a)) throw DataException{"asset '" + a->Name() + "' is not " + std::string(wantedName)};
         return a;
     }
+    std::vector<DataError> errors;  // from templates built on the way
 };
 
 void* InstanceFor(const TypeInfo* type, const FieldInfo* f, Object* object) {
@@ -123,6 +137,7 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
             errors.push_back({ctx.file, ctx.objectPath, ctx.component, ctx.field, e.message});
         }
     }
+    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
     for (Pending& p : pending) p.asset->OnLoaded();
     return errors.size() == before;
 }

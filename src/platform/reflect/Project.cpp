@@ -90,12 +90,13 @@ bool Project::LoadFirstScene(Engine& engine, int buildIndex, std::vector<DataErr
 std::vector<DataError> Project::CheckAll(const std::filesystem::path& assetsDir) {
     std::vector<DataError> errors;
     AssetDatabase::Instance().Clear();
-    Project project;
-    project.Load(assetsDir, errors);
     {
+        // Templates named by assets and scenes are built into an engine's template scene.
         std::unique_ptr<Engine> owned;
         if (!Engine::CurrentOrNull()) owned = std::make_unique<Engine>();
         Engine& engine = Engine::Current();
+        Project project;
+        project.Load(assetsDir, errors);
         for (const auto& scene : project.Scenes()) {
             if (!scene) continue;
             // Build without running anything: no scene load is finished, no hook runs.
@@ -110,6 +111,7 @@ std::vector<DataError> Project::CheckAll(const std::filesystem::path& assetsDir)
             SceneData::Prefab(std::filesystem::relative(entry.path(), assetsDir), errors);
         }
     }
+    AssetDatabase::Instance().Clear();
     return errors;
 }
 

@@ -42,6 +42,14 @@ public:
     }
 
     // Any callable, identified by its owner and a key the caller chooses (e.g. an id or `this`).
+    // An engine-object owner makes the subscription lapse when the owner is destroyed.
+    template <class C>
+        requires std::is_base_of_v<Object, C>
+    void Subscribe(C* owner, const void* key, Callback fn) {
+        Key k{};
+        std::memcpy(k.data(), &key, sizeof key);
+        Add(MakeEntry(owner, k, std::move(fn)));
+    }
     void Subscribe(const void* owner, const void* key, Callback fn) {
         Key k{};
         std::memcpy(k.data(), &key, sizeof key);

@@ -18,6 +18,8 @@ bool EntryLess(int p, uint64_t s, int q, uint64_t t) { return p != q ? p < q : s
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(Options options) : _options(options) {
+    static uint64_t serials = 0;
+    _serial = ++serials;
     assert(!current && "only one engine may exist at a time");
     current = this;
     Time::_s = Time::State{};

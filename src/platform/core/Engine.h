@@ -46,6 +46,8 @@ public:
     // The engine of this process (exactly one exists at a time).
     static Engine& Current();
     static Engine* CurrentOrNull();
+    // Distinguishes engines of one process (tests make many, possibly at the same address).
+    uint64_t Serial() const { return _serial; }
 
     // ---- Frame loop ---------------------------------------------------------------------------
     void Step();                      // one frame of the headless frame time
@@ -172,6 +174,7 @@ private:
     bool _quitRequested = false;
     bool _sceneLoadFailed = false;
     uint64_t _nextSequence = 1;
+    uint64_t _serial;
     RoutineScheduler _routines;
 };
 

@@ -27,17 +27,19 @@ std::filesystem::path dataRoot = ".";
 struct TemplateSource {
     Json spec;
     std::string file;
+    Ref<SceneObject> object;  // the template itself: an address may be reused once it is gone
 };
 std::unordered_map<std::string, Ref<SceneObject>> prefabsByFile;
 std::unordered_map<const SceneObject*, TemplateSource> templateSources;
-const Engine* prefabsEngine = nullptr;
+uint64_t prefabsEngine = 0;
 
 void ForgetPrefabsOfOtherEngines() {
     // Templates belong to one engine; a new engine (a test, a reload of the app) builds them again.
-    if (prefabsEngine != Engine::CurrentOrNull()) {
+    uint64_t serial = Engine::CurrentOrNull() ? Engine::CurrentOrNull()->Serial() : 0;
+    if (prefabsEngine != serial) {
         prefabsByFile.clear();
         templateSources.clear();
-        prefabsEngine = Engine::CurrentOrNull();
+        prefabsEngine = serial;
     }
 }
 
@@ -535,7 +537,7 @@ SceneObject* Prefab(const std::filesystem::path& file, std::vector<DataError>& e
         return nullptr;
     }
     prefabsByFile[key] = Ref<SceneObject>(root);
-    templateSources[root] = {*doc, key};
+    templateSources[root] = {*doc, key, Ref<SceneObject>(root)};
     return root;
 }
 
@@ -551,7 +553,12 @@ SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec
     if (scene == &engine.TemplateScene() && !parent) scene = &engine.ActiveScene();
     engine.BeginActivationBatch();
     SceneObject* copy = nullptr;
-    if (auto it = templateSources.find(&original); it != templateSources.end()) {
+    auto it = templateSources.find(&original);
+    if (it != templateSources.end() && it->second.object.Get() != &original) {
+        templateSources.erase(it);  // a template that is gone; this object only took its address
+        it = templateSources.end();
+    }
+    if (it != templateSources.end()) {
         int scope = loader.AddScope(original.Name(), it->second.file, true);
         copy = loader.BuildObject(it->second.spec, parent, "", scope, scene);
     } else {

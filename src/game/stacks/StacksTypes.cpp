@@ -1,0 +1,37 @@
+#include "game/stacks/StacksTypes.h"
+
+#include "game/stacks/Demo_MoneyObject.h"
+#include "game/stacks/ObjectScaleAnimationSettings.h"
+#include "game/stacks/ObjectStackShiftSource.h"
+#include "game/stacks/ObjectTravelAnimationSettings.h"
+#include "game/stacks/ShieldObject.h"
+
+void RegisterStacksTypes(platform::TypeRegistry& r) {
+    r.Enum<TravelType>("TravelType", {{"Jump", 0}, {"Move", 1}, {"Spawn", 2}});
+    r.Enum<ShieldObject::ShieldState>("ShieldState", {{"Broken", 0}, {"Restored", 1}});
+
+    r.Record<ObjectTravelAnimationSettings>("ObjectTravelAnimationSettings");
+    r.Record<ObjectScaleAnimationSettings>("ObjectScaleAnimationSettings");
+    r.Record<ObjectScaleAndMoveAnimationSettings>("ObjectScaleAndMoveAnimationSettings");
+    r.Record<RandomizedObjectStackRecords::Vector3Bool>("Vector3Bool");
+    r.Record<RandomizedObjectStackRecords::RandomVectorOptions>("RandomVectorOptions");
+
+    // Money notes.
+    r.Component<Demo_MoneyObject>("Demo_MoneyObject");
+    r.Component<Demo_MoneyObjectPool>("Demo_MoneyObjectPool");
+    r.Component<MoneyObjectStackInitializer>("MoneyObjectStackInitializer");
+    r.Component<MoneySingleColumnStack>("MoneySingleColumnStack");
+    r.Component<MoneyStack>("MoneyStack");
+    r.Component<Demo_ShiftedMoneyStack>("Demo_ShiftedMoneyStack");
+
+    // Shields.
+    r.Component<ShieldObject>("ShieldObject");
+    r.Component<ShieldObjectPool>("ShieldObjectPool");
+    r.Component<ShieldObjectStack>("ShieldObjectStack");
+
+    // Sway.
+    r.Abstract<ShiftIntensitySource>("ShiftIntensitySource");
+    r.Component<CharacterMoveIntensityTracker>("CharacterMoveIntensityTracker").Base<ShiftIntensitySource>();
+    r.Component<ObjectStackShiftSource>("ObjectStackShiftSource");
+    r.Component<ShiftJointSpring>("ShiftJointSpring");
+}

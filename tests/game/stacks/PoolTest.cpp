@@ -1,0 +1,113 @@
+// Global pools hand out copies of a template and take them back; the initializer fills a stack
+// from its pool when the scene begins.
+#include "StacksTestSupport.h"
+
+namespace stacks_test {
+namespace {
+
+class PoolTest : public StacksWorld {
+protected:
+    template <class T>
+    TestPool<T>& MakePool(platform::SceneObject& templ, int startSize = 20, int maxSize = 1000) {
+        platform::SceneObject& o = Make(std::string("Pool of ") + templ.Name());
+        o.SetActive(false);  // sizes are read by the creation hook
+        auto& pool = o.AddComponent<TestPool<T>>();
+        pool.SetSizes(startSize, maxSize);
+        pool.SetTemplate(templ.GetComponent<T>());
+        o.SetActive(true);
+        return pool;
+    }
+    template <class T>
+    platform::SceneObject& MakeTemplate(const std::string& name) {
+        platform::SceneObject& t = Make(name);
+        t.SetActive(false);
+        t.AddComponent<T>();
+        return t;
+    }
+};
+
+TEST_F(PoolTest, FirstGetCreatesOnceThenSpawnsAndReleaseGetReusesTheSameObject) {
+    auto& pool = MakePool<Box>(MakeTemplate<Box>("BoxTemplate"));
+    EXPECT_EQ(GlobalObjectPool<Box>::GetPool(), &pool);
+
+    Box* first = pool.GetObject();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Box::counts.created, 1);
+    EXPECT_EQ(Box::counts.spawned, 1);
+    EXPECT_TRUE(first->GetSceneObject().ActiveInHierarchy());
+
+    first->ReturnToPool();
+    EXPECT_EQ(Box::counts.despawned, 1);
+    EXPECT_FALSE(first->GetSceneObject().ActiveSelf());
+
+    Box* again = pool.GetObject();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(Box::counts.created, 1) << "a stored object is reused, not created";
+    EXPECT_EQ(Box::counts.spawned, 2);
+    EXPECT_TRUE(again->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(PoolTest, ReleaseWhileMaxSizeObjectsAreStoredDestroysTheObject) {
+    auto& pool = MakePool<Box>(MakeTemplate<Box>("BoxTemplate"), 0, 1);
+    Box* kept = pool.GetObject();
+    Box* extra = pool.GetObject();
+    platform::Ref<Box> extraRef(extra);
+
+    kept->ReturnToPool();
+    EXPECT_EQ(Box::counts.destroyed, 0);
+    extra->ReturnToPool();
+    EXPECT_EQ(Box::counts.despawned, 2) << "despawned first";
+    EXPECT_EQ(Box::counts.destroyed, 1) << "then destroyed";
+    EXPECT_EQ(pool.InnerPool()->CountInactive(), 1);
+    Frames(1);
+    EXPECT_FALSE(extraRef) << "its scene object is gone at the end of the frame";
+    EXPECT_EQ(pool.GetObject(), kept);
+}
+
+TEST_F(PoolTest, PoolsOfDifferentTypesAreIndependent) {
+    auto& boxes = MakePool<Box>(MakeTemplate<Box>("BoxTemplate"));
+    auto& crates = MakePool<Crate>(MakeTemplate<Crate>("CrateTemplate"));
+    std::vector<Box*> taken;
+    for (int i = 0; i < 5; ++i) taken.push_back(boxes.GetObject());
+    EXPECT_EQ(crates.InnerPool()->CountAll(), 0);
+    for (Box* b : taken) b->ReturnToPool();
+
+    Crate* crate = crates.GetObject();
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(crates.InnerPool()->CountAll(), 1);
+    EXPECT_EQ(boxes.InnerPool()->CountInactive(), 5) << "the crate pool took nothing from the box pool";
+    EXPECT_EQ(GlobalObjectPool<Crate>::GetPool(), &crates);
+}
+
+class InitializerTest : public PoolTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InitializerTest, FillsTheSiblingStackAtOnceWithoutEvents) {
+    const int amount = GetParam();
+    auto& pool = MakePool<Box>(MakeTemplate<Box>("BoxTemplate"));
+    platform::SceneObject& pileObject = Make("Pile");
+    pileObject.GetTransform().SetPosition(Vec3(2, 0, 0));
+    pileObject.SetActive(false);
+    auto& column = pileObject.AddComponent<Column>();
+    auto& initializer = pileObject.AddComponent<BoxInitializer>();
+    initializer.SetStartingAmount(amount);
+    pileObject.SetActive(true);
+    int events = 0;
+    column.OnObjectReceiveBegin().Subscribe(this, this, [&](Box*) { ++events; });
+    column.OnObjectReceiveComplete().Subscribe(this, this, [&](Box*) { ++events; });
+
+    Frames(1);  // start hooks
+    ASSERT_EQ(column.ObjectCount(), amount);
+    EXPECT_EQ(pool.InnerPool()->CountAll(), amount);
+    for (int i = 0; i < amount; ++i) {
+        Box* b = column.ObjectAt(i);
+        EXPECT_EQ(b->Transform().Parent(), &column.GetTransform());
+        EXPECT_TRUE(Near(b->Transform().LocalPosition(), Vec3(0, 0.25f * i, 0)));
+        EXPECT_FALSE(b->IsAnimating());
+    }
+    EXPECT_EQ(events, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartingAmounts, InitializerTest, ::testing::Values(0, 4));
+
+}  // namespace
+}  // namespace stacks_test

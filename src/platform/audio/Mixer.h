@@ -1,0 +1,67 @@
+#pragma once
+// Where sounds go. The game's audio sources hand every play to the process's mixer: the SDL mixer in
+// a window, the NullMixer (the default) headless. The NullMixer plays nothing and records the last
+// plays, so tests can hear what the game played.
+#include <memory>
+#include <string>
+
+#include "platform/audio/RecentLog.h"
+
+namespace platform {
+
+class AudioClip;
+class AudioSource;
+
+struct AudioPlay {
+    const AudioSource* source = nullptr;
+    const AudioClip* clip = nullptr;
+    float volume = 1;  // effective: source volume, times the one-shot scale, 0 when muted
+    float pitch = 1;
+    bool loop = false;
+    bool oneShot = false;
+};
+
+class Mixer {
+public:
+    virtual ~Mixer() = default;
+    virtual void Play(const AudioPlay& play) = 0;
+    // Ends what a source plays with Play (its one-shots play out).
+    virtual void Stop(const AudioSource& source) = 0;
+};
+
+class NullMixer final : public Mixer {
+public:
+    struct Record {
+        std::string clip;    // the clip's name
+        std::string source;  // the name of the source's object
+        float volume = 1;
+        bool loop = false;
+        bool oneShot = false;
+        uint64_t frame = 0;
+    };
+
+    void Play(const AudioPlay& play) override;
+    void Stop(const AudioSource& source) override;
+
+    const RecentLog<Record>& Plays() const { return _plays; }
+    uint64_t StopCount() const { return _stops; }
+    void Clear() {
+        _plays.Clear();
+        _stops = 0;
+    }
+
+private:
+    RecentLog<Record> _plays{64};
+    uint64_t _stops = 0;
+};
+
+class Audio {
+public:
+    static Mixer& GetMixer();
+    // Null goes back to the default NullMixer.
+    static void SetMixer(std::unique_ptr<Mixer> mixer);
+    // The default mixer, whether or not it is the current one.
+    static NullMixer& Null();
+};
+
+}  // namespace platform

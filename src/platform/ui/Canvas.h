@@ -1,0 +1,66 @@
+#pragma once
+// The overlay the UI is drawn on, and transparency groups within it.
+//
+// A canvas is laid out at its reference resolution and scaled to the screen: the scale is the
+// geometric blend of the width ratio and the height ratio by matchWidthOrHeight (0: follow the width,
+// 1: the height), so a portrait layout still fits a landscape desktop window. Canvases with a higher
+// sorting order are drawn (and touched) on top.
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+template <class T>
+class TypeBuilder;
+
+class Canvas : public Behaviour {
+public:
+    Vec2 ReferenceResolution() const { return _referenceResolution; }
+    void SetReferenceResolution(Vec2 r);
+    float MatchWidthOrHeight() const { return _match; }
+    void SetMatchWidthOrHeight(float m) { _match = Clamp01(m); }
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+
+    // Screen pixels per canvas unit.
+    float ScaleFactor() const;
+    // The canvas in its own units (the screen divided by the scale factor).
+    Vec2 Size() const;
+
+    static void Describe(TypeBuilder<Canvas>& t);
+
+private:
+    Vec2 _referenceResolution{1080, 1920};
+    float _match = 0.5f;
+    int _sortingOrder = 0;
+};
+
+// Fades and switches a part of the UI as one: its alpha multiplies the alphas of everything below
+// it, and with interactable or blocksRaycasts off nothing below can be pressed. Groups nest (their
+// effects combine) unless one ignores the groups above it.
+class CanvasGroup : public Behaviour {
+public:
+    float Alpha() const { return _alpha; }
+    void SetAlpha(float alpha);  // clamped to [0,1]
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool on) { _interactable = on; }
+    bool BlocksRaycasts() const { return _blocksRaycasts; }
+    void SetBlocksRaycasts(bool on) { _blocksRaycasts = on; }
+    bool IgnoreParentGroups() const { return _ignoreParentGroups; }
+    void SetIgnoreParentGroups(bool on) { _ignoreParentGroups = on; }
+
+    // What the enabled groups on the object and above it make of an element there.
+    static float EffectiveAlpha(const SceneObject& object);
+    static bool AllowsInteraction(const SceneObject& object);
+    static bool AllowsRaycasts(const SceneObject& object);
+
+    static void Describe(TypeBuilder<CanvasGroup>& t);
+
+private:
+    float _alpha = 1;
+    bool _interactable = true;
+    bool _blocksRaycasts = true;
+    bool _ignoreParentGroups = false;
+};
+
+}  // namespace platform

@@ -89,13 +89,22 @@ void Engine::DontDestroyOnLoad(SceneObject& object) {
     ForEachInSubtree(root, [this](SceneObject& x) { x._scene = _persistent; });
 }
 
+Engine::ScratchLease::ScratchLease(Engine& e) : _engine(e) {
+    if (e._scratchDepth == e._scratch.size()) e._scratch.push_back(std::make_unique<ActivationScratch>());
+    _scratch = e._scratch[e._scratchDepth++].get();
+    _scratch->activated.clear();
+    _scratch->deactivated.clear();
+    _scratch->refs.clear();
+}
+
 void Engine::Attach(SceneObject& owner, Component& c, uint8_t hooks) {
     c._hooks = hooks;
     c._priority = c.StartupPriority();
     c._sequence = _nextSequence++;
     if (!owner.ActiveInHierarchy()) return;
-    std::vector<Component*> one{&c}, none;
-    ApplyActivation(one, none);
+    ScratchLease scratch(*this);
+    scratch->activated.push_back(&c);
+    ApplyActivation(scratch->activated, scratch->deactivated);
 }
 
 // ---- Activation -----------------------------------------------------------------------------
@@ -124,10 +133,18 @@ void Engine::ApplyActivation(std::vector<Component*>& activated, std::vector<Com
 }
 
 void Engine::ActivateNow(std::vector<Component*>& components) {
-    std::stable_sort(components.begin(), components.end(),
-                     [](Component* a, Component* b) { return a->_priority < b->_priority; });
+    // Priority order, keeping the given order among equals; an insertion sort allocates nothing and
+    // these lists are short and mostly sorted already.
+    for (size_t i = 1; i < components.size(); ++i) {
+        Component* c = components[i];
+        size_t j = i;
+        for (; j > 0 && components[j - 1]->_priority > c->_priority; --j) components[j] = components[j - 1];
+        components[j] = c;
+    }
     // Hooks may destroy or deactivate what comes later; hold Refs and re-check each one.
-    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    ScratchLease scratch(*this);
+    auto& refs = scratch->refs;
+    refs.assign(components.begin(), components.end());
     for (auto& ref : refs) {
         Component* c = ref.Get();
         if (!c || c->_destroyRequested || !c->_owner->ActiveInHierarchy()) continue;
@@ -187,9 +204,9 @@ void Engine::HookList::MergePending() {
     if (pending.empty()) return;
     auto less = [](const Entry& a, const Entry& b) { return EntryLess(a.priority, a.sequence, b.priority, b.sequence); };
     std::sort(pending.begin(), pending.end(), less);
-    size_t mid = entries.size();
-    entries.insert(entries.end(), pending.begin(), pending.end());
-    std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(mid), entries.end(), less);
+    merged.clear();
+    std::merge(entries.begin(), entries.end(), pending.begin(), pending.end(), std::back_inserter(merged), less);
+    entries.swap(merged);
     pending.clear();
 }
 

@@ -119,6 +119,25 @@ public:
     void DisableNow(Component& c);
     void RootsChanged(SceneObject& object, SceneObject* oldParent);
 
+    // Reusable buffers for activation changes, so switching objects on and off (pools do it all the
+    // time) allocates nothing once warm. Activation hooks may switch more objects, hence one set per
+    // nesting level.
+    struct ActivationScratch {
+        std::vector<Component*> activated, deactivated;
+        std::vector<Ref<Component>> refs;
+    };
+    class ScratchLease {
+    public:
+        explicit ScratchLease(Engine& e);
+        ~ScratchLease() { --_engine._scratchDepth; }
+        ActivationScratch& operator*() { return *_scratch; }
+        ActivationScratch* operator->() { return _scratch; }
+
+    private:
+        Engine& _engine;
+        ActivationScratch* _scratch;
+    };
+
 private:
     struct Entry {
         int priority;
@@ -128,6 +147,7 @@ private:
     struct HookList {
         std::vector<Entry> entries;
         std::vector<Entry> pending;
+        std::vector<Entry> merged;  // kept for its capacity: merging allocates nothing once warm
         size_t tombstones = 0;
         void Add(Component& c);
         void Remove(Component& c);
@@ -175,6 +195,8 @@ private:
     bool _sceneLoadFailed = false;
     uint64_t _nextSequence = 1;
     uint64_t _serial;
+    std::vector<std::unique_ptr<ActivationScratch>> _scratch;
+    size_t _scratchDepth = 0;
     RoutineScheduler _routines;
 };
 

@@ -21,9 +21,9 @@ void SceneObject::SetActive(bool active) {
     _activeSelf = active;
     Transform* parent = _transform.Parent();
     bool parentActive = parent ? parent->GetSceneObject()._activeInHierarchy : true;
-    std::vector<Component*> activated, deactivated;
-    RefreshHierarchyActive(parentActive, activated, deactivated);
-    _engine->ApplyActivation(activated, deactivated);
+    Engine::ScratchLease scratch(*_engine);
+    RefreshHierarchyActive(parentActive, scratch->activated, scratch->deactivated);
+    _engine->ApplyActivation(scratch->activated, scratch->deactivated);
 }
 
 void SceneObject::RefreshHierarchyActive(bool parentActive, std::vector<Component*>& activated,
@@ -56,9 +56,9 @@ void SceneObject::OnParentChanged(SceneObject* oldParent) {
     _engine->RootsChanged(*this, oldParent);
     Transform* parent = _transform.Parent();
     bool parentActive = parent ? parent->GetSceneObject()._activeInHierarchy : true;
-    std::vector<Component*> activated, deactivated;
-    RefreshHierarchyActive(parentActive, activated, deactivated);
-    _engine->ApplyActivation(activated, deactivated);
+    Engine::ScratchLease scratch(*_engine);
+    RefreshHierarchyActive(parentActive, scratch->activated, scratch->deactivated);
+    _engine->ApplyActivation(scratch->activated, scratch->deactivated);
 }
 
 }  // namespace platform

@@ -1,0 +1,11 @@
+#include "game/economy/EconomyTypes.h"
+
+#include "game/economy/Price.h"
+#include "game/economy/Resource.h"
+#include "game/economy/ResourceSystem.h"
+
+void RegisterEconomyTypes(platform::TypeRegistry& r) {
+    r.Asset<Resource>("Resource");
+    r.Asset<ResourceSystem>("ResourceSystem");
+    r.Record<Price>("Price");
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Owns the save document and the save file. The document is static: it outlives the component, so
+// the start scene can be replaced and the gameplay scene still reads and writes the same progress.
+// Every new registered instance reads the file again (a reload of the first scene starts afresh).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "game/foundation/ExecutionOrder.h"
+#include "game/foundation/KelvoLogger.h"
+#include "game/foundation/Singleton.h"
+#include "game/persistence/SaveJson.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/storage/AsyncFileWriter.h"
+
+namespace SaveSystem::Internal {
+
+class InternalSaveHandler : public Singleton<InternalSaveHandler> {
+public:
+    using Json = SaveJson::Json;
+
+    static constexpr const char* kSaveFileName = "SaveData";
+
+    int StartupPriority() const override { return ExecutionOrder::SaveHandler; }
+    void Awake() override;
+
+    // Reads the save file into the document. A missing file is a first launch (empty document). A file
+    // that cannot be read as a JSON object is moved aside, never deleted, and the backup of the
+    // previous save is used when it is sound; otherwise the game starts from an empty document.
+    static void LoadSavedData();
+
+    // Stores a snapshot of `saveObject` under `key`: an existing member is replaced where it stands,
+    // a new one is appended. Pointers, smart pointers and optionals are stored by what they hold; a
+    // null one is refused with an error and the document keeps its old value.
+    template <class T>
+    static void Upload(const std::string& key, const T& saveObject);
+
+    // The value stored under `key`, or T's default when there is none (nullopt for an optional, 0 for
+    // numbers, false for flags, a default-made record). A value that cannot be read as T also gives
+    // the default, with an error logged; the document keeps it untouched.
+    template <class T>
+    static T Download(const std::string& key);
+
+    // Writes the whole document (indented) over the save file, keeping the previous file as backup.
+    // False when the file could not be written (the error is logged).
+    static bool SaveToStorage();
+    // The same with the write on the background writer; the text is made here, on the caller's thread.
+    static platform::WriteHandle SaveToStorageAsync();
+
+    static bool WriteToFile(const std::filesystem::path& path, std::string_view text);
+    static platform::WriteHandle WriteToFileAsync(const std::filesystem::path& path, std::string text);
+    // Creates the directory of `path` when it is missing.
+    static bool EnsureDirectoryExists(const std::filesystem::path& path);
+    // The whole text of the file, or nothing when there is no such file.
+    static std::optional<std::string> ReadFromFile(const std::filesystem::path& path);
+
+    // Deletes the save file and its backup; the document in memory stays as it is.
+    static void ClearSaveData();
+    static bool DeleteSaveFile(const std::filesystem::path& path);
+
+    // The document as it would be written to the file.
+    static std::string SerializeSaveData();
+    static const std::string& SaveDataPath() { return _saveDataPath; }
+    static const Json& Root() { return _root; }
+
+    static void Describe(platform::TypeBuilder<InternalSaveHandler>&) {}
+
+private:
+    static bool HasSaveFilePath();
+    static void SetRoot(Json root);
+    static void Store(const std::string& key, Json value);
+    static const Json* Find(const std::string& key);
+    static void ReportUnreadable(const std::string& key, const char* what);
+
+    static inline std::string _saveDataPath;
+    static inline Json _root = Json::object();
+    // Where each key's member stands in _root. The document's object keeps insertion order by being a
+    // list, so finding a key in it is a linear search; an auto-save uploads every key, which would
+    // make a save pass quadratic in the number of keys. Members are never removed, so the positions
+    // only change when the whole document is replaced.
+    static inline std::unordered_map<std::string, size_t> _positions;
+    // The latest background write of the save file, so that a synchronous write never lands before it.
+    static inline platform::WriteHandle _pendingWrite;
+};
+
+template <class T>
+void InternalSaveHandler::Upload(const std::string& key, const T& saveObject) {
+    if constexpr (SaveJson::IsNullable<T>::value) {
+        if (!saveObject) {
+            KelvoLogger::Error("You are trying to save null object for database key " + key);
+            return;
+        }
+        if constexpr (std::is_pointer_v<T> &&
+                      std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
+            Store(key, Json(std::string(saveObject)));
+        } else {
+            Store(key, Json(*saveObject));
+        }
+    } else if constexpr (std::is_same_v<T, Json>) {
+        if (saveObject.is_null()) {
+            KelvoLogger::Error("You are trying to save null object for database key " + key);
+            return;
+        }
+        Store(key, saveObject);
+    } else {
+        Store(key, Json(saveObject));
+    }
+}
+
+template <class T>
+T InternalSaveHandler::Download(const std::string& key) {
+    const Json* stored = Find(key);
+    if (!stored) return T{};
+    try {
+        if constexpr (SaveJson::IsOptional<T>::value) {
+            if (stored->is_null()) return T{};
+            return stored->template get<typename T::value_type>();
+        } else {
+            return stored->template get<T>();
+        }
+    } catch (const Json::exception& e) {
+        ReportUnreadable(key, e.what());
+        return T{};
+    }
+}
+
+}  // namespace SaveSystem::Internal

@@ -1,0 +1,58 @@
+#pragma once
+// Running the game: the command line's options, a game session (used by the runner and by the
+// end-to-end tests) and the asset check.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/reflect/Project.h"
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;    // simulated seconds to run
+    std::optional<long> frames;       // frames to run
+    std::filesystem::path dataDir;    // empty: the user's data directory
+    std::filesystem::path sceneFile;  // run this scene file instead of build index 0
+    std::filesystem::path assetsDir;  // the assets folder (project.json)
+    std::string logLevel = "info";
+    bool bot = false;
+    std::filesystem::path screenshot;
+};
+
+// One run of the game: the engine, the project's data, the first scene.
+class Session {
+public:
+    explicit Session(const Options& options);
+    ~Session();
+
+    // Loads the data and the first scene; false (with the errors logged) when the data is bad.
+    bool Start();
+    void Step() { _engine->Step(); }
+    // Ends like a phone ending the app: sent to the background first, so the last changes are saved,
+    // then pending file writes finish.
+    void End();
+
+    platform::Engine& Engine() { return *_engine; }
+    bool Failed() const { return _engine->SceneLoadFailed(); }
+
+private:
+    Options _options;
+    std::unique_ptr<platform::Engine> _engine;
+    platform::Project _project;
+    bool _ended = false;
+};
+
+// Plays the game; returns the process exit code.
+int Run(const Options& options);
+
+// Loads every scene, prefab and asset file and prints all errors; 0 when there are none.
+int CheckAssets(const std::filesystem::path& assetsDir);
+
+// The assets folder: the source tree's by default, overridable by SHIELDSTATION_ASSETS_DIR.
+std::filesystem::path DefaultAssetsDir();
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#include "game/GameTypes.h"
+
+#include "game/demo/DemoTypes.h"
+#include "game/economy/EconomyTypes.h"
+#include "game/foundation/FoundationTypes.h"
+#include "game/persistence/PersistenceTypes.h"
+#include "game/presentation/PresentationGameTypes.h"
+#include "game/stacks/StacksTypes.h"
+#include "platform/reflect/EngineTypes.h"
+#include "platform/render/PresentationTypes.h"
+
+void RegisterGameTypes(platform::TypeRegistry& registry) {
+    platform::RegisterEngineTypes(registry);
+    platform::RegisterPresentationTypes(registry);
+    RegisterFoundationTypes(registry);
+    RegisterPersistenceTypes(registry);
+    RegisterEconomyTypes(registry);
+    RegisterGamePresentationTypes(registry);
+    RegisterStacksTypes(registry);
+    RegisterDemoTypes(registry);
+}

@@ -1,0 +1,8 @@
+#include "game/demo/DemoTypes.h"
+
+#include "game/demo/Demo_MoneyTransfer.h"
+
+void RegisterDemoTypes(platform::TypeRegistry& registry) {
+    registry.Component<Demo_MoneyFromStackToPlayer>("Demo_MoneyFromStackToPlayer");
+    registry.Component<Demo_MoneyFromPlayerToStack>("Demo_MoneyFromPlayerToStack");
+}

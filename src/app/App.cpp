@@ -1,6 +1,9 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 
@@ -107,7 +110,9 @@ int Run(const Options& options) {
         return 2;
     }
     platform::log::SetLevel(level);
-    if (!options.headless) platform::log::Warn("this build has no window yet: running headless");
+    if (!options.headless) platform::log::Warn("this build has no window yet: running without one, in real time");
+    if (options.bot) platform::log::Warn("the autoplay bot arrives with the station loop; --bot does nothing yet");
+    if (!options.screenshot.empty()) platform::log::Warn("screenshots need the window; --screenshot does nothing yet");
 
     Session session(options);
     if (!session.Start()) return 1;
@@ -120,8 +125,20 @@ int Run(const Options& options) {
     const long progressEvery = static_cast<long>(10.0 / frameTime);  // every 10 simulated seconds
     long nextProgress = progressEvery;
     long frame = 0;
+    // Without --headless the game keeps real time, capped at the target frame rate, as it will in a
+    // window; headless runs step a fixed frame time as fast as they can.
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
     while (!stopRequested && !engine.QuitRequested() && (frameLimit < 0 || frame < frameLimit)) {
-        session.Step();
+        if (options.headless) {
+            session.Step();
+        } else {
+            auto frameBudget = std::chrono::duration<double>(1.0 / std::max(1, engine.TargetFrameRate()));
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameBudget));
+            auto now = Clock::now();
+            engine.Step(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
         ++frame;
         if (frameLimit > progressEvery * 3 && frame >= nextProgress) {
             platform::log::Info("simulated {:.0f} s of {:.0f} s", frame * frameTime, frameLimit * frameTime);
@@ -129,7 +146,7 @@ int Run(const Options& options) {
         }
     }
     if (stopRequested) platform::log::Info("stop requested: saving and ending");
-    platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, frame * frameTime);
+    platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, platform::Time::GameTime());
     session.End();
     return session.Failed() ? 1 : 0;
 }

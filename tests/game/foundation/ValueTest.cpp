@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ValueAsset.h"
 #include "game/foundation/ValueReference.h"
 
-using foundation_test::LogCapture;
+using testing_support::LogCapture;
 using platform::Vec3;
 
 namespace {

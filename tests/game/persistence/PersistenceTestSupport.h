@@ -25,6 +25,7 @@
 #include "platform/reflect/SceneData.h"
 #include "platform/storage/AsyncFileWriter.h"
 #include "platform/storage/DataDirectory.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -32,54 +33,7 @@ namespace persistence_test {
 
 using Json = nlohmann::ordered_json;
 
-// What the game logs while it is alive.
-class LogCapture {
-public:
-    LogCapture() : _sink(std::make_shared<Sink>()), _previousLevel(spdlog::default_logger()->level()) {
-        spdlog::default_logger()->sinks().push_back(_sink);
-        spdlog::default_logger()->set_level(spdlog::level::info);
-    }
-    ~LogCapture() {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), _sink), sinks.end());
-        spdlog::default_logger()->set_level(_previousLevel);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    int Errors(std::string_view text = "") const { return Count(spdlog::level::err, text); }
-    int Warnings(std::string_view text = "") const { return Count(spdlog::level::warn, text); }
-    void Clear() {
-        std::lock_guard lock(_sink->linesMutex);
-        _sink->lines.clear();
-    }
-
-private:
-    struct Line {
-        spdlog::level::level_enum level;
-        std::string text;
-    };
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex linesMutex;
-        std::vector<Line> lines;
-
-    protected:
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(linesMutex);
-            lines.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
-        }
-        void flush_() override {}
-    };
-    int Count(spdlog::level::level_enum level, std::string_view text) const {
-        std::lock_guard lock(_sink->linesMutex);
-        return static_cast<int>(std::count_if(_sink->lines.begin(), _sink->lines.end(), [&](const Line& l) {
-            return l.level == level && l.text.find(text) != std::string::npos;
-        }));
-    }
-
-    std::shared_ptr<Sink> _sink;
-    spdlog::level::level_enum _previousLevel;
-};
+using testing_support::LogCapture;
 
 // Saves one int under its key on every save cycle, the way the game's savers do.
 class IntSaver : public platform::Behaviour {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/foundation/FoundationTypes.h"
-#include "game/foundation/LogCapture.h"
+#include "support/LogCapture.h"
 #include "game/presentation/PlayableManager.h"
 #include "game/presentation/PlayablePooledObject.h"
 #include "game/presentation/PresentationGameTypes.h"
@@ -60,7 +60,7 @@ inline void RegisterTestTypes() {
 
 class PresentationWorld : public testing_support::TestWorld {
 protected:
-    foundation_test::LogCapture log;
+    testing_support::LogCapture log;
 
     void SetUp() override { RegisterTestTypes(); }
     void TearDown() override { platform::AssetDatabase::Instance().Clear(); }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace foundation_test {
+namespace testing_support {
 
 class LogCapture {
 public:
@@ -40,6 +40,11 @@ public:
         }));
     }
     int Warnings(std::string_view text = "") const { return Count(spdlog::level::warn, text); }
+    int Errors(std::string_view text = "") const { return Count(spdlog::level::err, text); }
+    void Clear() {
+        std::lock_guard lock(_sink->linesMutex);
+        _sink->lines.clear();
+    }
 
 private:
     struct Sink : spdlog::sinks::base_sink<std::mutex> {
@@ -58,4 +63,4 @@ private:
     spdlog::level::level_enum _previousLevel;
 };
 
-}  // namespace foundation_test
+}  // namespace testing_support

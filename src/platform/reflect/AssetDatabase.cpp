@@ -12,17 +12,9 @@ class AssetContext final : public LoadContext {
 public:
     Object* ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
                              std::string_view wantedName) override {
-        if (value.is_object() && value.contains("prefab") && value["prefab"].is_string()) {
-            // A template (a playable, a pooled object); it is built into the engine's template scene.
-            std::vector<DataError> prefabErrors;
-            SceneObject* t = SceneData::Prefab(value["prefab"].get<std::string>(), prefabErrors);
-            for (auto& e : prefabErrors) errors.push_back(e);
-            if (!t) throw DataException{"prefab '" + value["prefab"].get<std::string>() + "' could not be loaded"};
-            if (wanted(t)) return t;
-            for (auto& c : t->Components())
-                if (wanted(c.get())) return c.get();
-            throw DataException{"prefab root is not " + std::string(wantedName)};
-        }
+        // A template (a playable, a pooled object); it is built into the engine's template scene.
+        if (value.is_object() && value.contains("prefab"))
+            return SceneData::ResolvePrefabReference(value, wanted, wantedName, errors);
         if (!value.is_object() || !value.contains("asset") || !value["asset"].is_string())
             throw DataException{"an asset can refer to assets and templates only: {\"asset\": \"Name\"} or "
                                 "{\"prefab\": \"prefabs/X.json\"}"};
@@ -34,16 +26,6 @@ public:
     std::vector<DataError> errors;  // from templates built on the way
 };
 
-void* InstanceFor(const TypeInfo* type, const FieldInfo* f, Object* object) {
-    std::vector<const TypeInfo*> chain{type};
-    for (size_t i = 0; i < chain.size(); ++i) {
-        for (const FieldInfo& g : chain[i]->fields)
-            if (&g == f) return chain[i]->fromObject ? chain[i]->fromObject(object) : object;
-        for (std::type_index b : chain[i]->bases)
-            if (const TypeInfo* bt = TypeRegistry::Instance().Find(b)) chain.push_back(bt);
-    }
-    return type->fromObject ? type->fromObject(object) : object;
-}
 }  // namespace
 
 AssetDatabase& AssetDatabase::Instance() {
@@ -124,7 +106,7 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
                 continue;
             }
             try {
-                f->read(InstanceFor(p.type, f, p.asset), it.value(), ctx);
+                f->read(p.type->InstanceFor(f, p.asset), it.value(), ctx);
             } catch (const DataException& e) {
                 errors.push_back({p.file, p.asset->Name(), p.type->name, it.key(), e.message});
             }

@@ -100,17 +100,6 @@ private:
     std::unordered_map<std::string, std::vector<SceneObject*>> _byPath;
 };
 
-// The type that declares a field, so the instance pointer can be adjusted to it.
-void* InstanceFor(const TypeInfo* type, const FieldInfo* f, Object* object) {
-    std::vector<const TypeInfo*> chain{type};
-    for (size_t i = 0; i < chain.size(); ++i) {
-        for (const FieldInfo& g : chain[i]->fields)
-            if (&g == f) return chain[i]->fromObject ? chain[i]->fromObject(object) : object;
-        for (std::type_index b : chain[i]->bases)
-            if (const TypeInfo* bt = TypeRegistry::Instance().Find(b)) chain.push_back(bt);
-    }
-    return type->fromObject ? type->fromObject(object) : object;
-}
 
 std::string Join(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
@@ -313,15 +302,10 @@ Object* Loader::ResolveReference(const Json& value, const std::function<bool(Obj
         return o;
     }
     if (value.contains("prefab")) {
-        if (!value["prefab"].is_string()) detail::WrongType(value["prefab"], "a prefab file name");
-        std::vector<DataError> prefabErrors;
-        SceneObject* t = SceneData::Prefab(value["prefab"].get<std::string>(), prefabErrors);
-        for (auto& e : prefabErrors) _errors.push_back(e), ++_errorCount;
-        if (!t) throw DataException{"prefab '" + value["prefab"].get<std::string>() + "' could not be loaded"};
-        if (wanted(t)) return t;
-        for (auto& c : t->Components())
-            if (wanted(c.get())) return c.get();  // a template named by its main component
-        throw DataException{"prefab root is not " + std::string(wantedName)};
+        size_t before = _errors.size();
+        Object* o = SceneData::ResolvePrefabReference(value, wanted, wantedName, _errors);
+        _errorCount += _errors.size() - before;
+        return o;
     }
     if (!value.contains("ref") || !value["ref"].is_string()) detail::WrongType(value, "a reference");
     std::string ref = value["ref"].get<std::string>();
@@ -396,7 +380,7 @@ void Loader::Finish() {
                 Report("unknown field");
                 continue;
             }
-            void* self = InstanceFor(job.type, f, job.component);
+            void* self = job.type->InstanceFor(f, job.component);
             try {
                 f->read(self, it.value(), *this);
             } catch (const DataException& e) {
@@ -466,7 +450,7 @@ Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot) {
         Json cj{{"type", type->name}};
         if (!c->IsEnabled()) cj["enabled"] = false;
         for (const FieldInfo* f : type->AllFields()) {
-            cj[f->name] = f->write(InstanceFor(type, f, c.get()), ctx);
+            cj[f->name] = f->write(type->InstanceFor(f, c.get()), ctx);
         }
         components.push_back(std::move(cj));
     }
@@ -539,6 +523,18 @@ SceneObject* Prefab(const std::filesystem::path& file, std::vector<DataError>& e
     prefabsByFile[key] = Ref<SceneObject>(root);
     templateSources[root] = {*doc, key, Ref<SceneObject>(root)};
     return root;
+}
+
+Object* ResolvePrefabReference(const Json& value, const std::function<bool(Object*)>& wanted,
+                               std::string_view wantedName, std::vector<DataError>& errors) {
+    if (!value["prefab"].is_string()) detail::WrongType(value["prefab"], "a prefab file name");
+    std::string file = value["prefab"].get<std::string>();
+    SceneObject* t = Prefab(file, errors);
+    if (!t) throw DataException{"prefab '" + file + "' could not be loaded"};
+    if (wanted(t)) return t;
+    for (auto& c : t->Components())
+        if (wanted(c.get())) return c.get();  // a template named by its main component
+    throw DataException{"prefab root is not " + std::string(wantedName)};
 }
 
 }  // namespace SceneData

@@ -46,6 +46,11 @@ bool BuildSceneFromJson(const Json& document, const std::string& fileName, std::
 // The template of a prefab file, built once into the engine's template scene. Null (with errors) on failure.
 SceneObject* Prefab(const std::filesystem::path& file, std::vector<DataError>& errors);
 
+// Resolves {"prefab": "prefabs/X.json"}: the template's root, or the first of its components that is
+// wanted. Throws DataException when it cannot.
+Object* ResolvePrefabReference(const Json& value, const std::function<bool(Object*)>& wanted,
+                               std::string_view wantedName, std::vector<DataError>& errors);
+
 }  // namespace SceneData
 
 // Copies an object tree with all its components and their configured values. References inside the

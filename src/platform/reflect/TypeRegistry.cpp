@@ -74,4 +74,15 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view n) const {
     return nullptr;
 }
 
+void* TypeInfo::InstanceFor(const FieldInfo* f, Object* object) const {
+    std::vector<const TypeInfo*> chain{this};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        for (const FieldInfo& g : chain[i]->fields)
+            if (&g == f) return chain[i]->fromObject ? chain[i]->fromObject(object) : object;
+        for (std::type_index b : chain[i]->bases)
+            if (const TypeInfo* bt = TypeRegistry::Instance().Find(b)) chain.push_back(bt);
+    }
+    return fromObject ? fromObject(object) : object;
+}
+
 }  // namespace platform

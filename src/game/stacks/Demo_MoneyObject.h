@@ -1,6 +1,7 @@
 #pragma once
 // The money note: a trailed flying pooled object worth some money, with its pool and the stacks that
 // hold notes.
+#include "game/economy/IValueHolder.h"
 #include "game/stacks/AnimatedPooledObject.h"
 #include "game/stacks/GlobalObjectPool.h"
 #include "game/stacks/PooledObjectStackInitializer.h"
@@ -8,19 +9,6 @@
 #include "game/stacks/ShiftedObjectStacks.h"
 #include "game/stacks/SingleColumnStack.h"
 
-// The payment contract of valued objects belongs to the economy folder; until it is there, the note
-// declares the same contract here.
-#if __has_include("game/economy/IValueHolder.h")
-#include "game/economy/IValueHolder.h"
-#else
-template <class T>
-class IValueHolder {
-public:
-    virtual ~IValueHolder() = default;
-    virtual T Value() const = 0;
-    virtual void SetValue(T value) = 0;
-};
-#endif
 
 class Demo_MoneyObject final : public TrailedAnimatedPooledObject<Demo_MoneyObject>,
                                public IValueHolder<int> {

@@ -21,8 +21,9 @@ struct PersistentCall {
     Ref<Object> target;           // a scene object, a component or an asset
     std::string operation;        // registered operation name on the target's type
     nlohmann::json argument;      // the fixed argument, or null to pass the event's own arguments
-    // Filled by the loader; calls the operation with either the fixed argument or the event arguments.
-    std::function<void(const std::vector<nlohmann::json>& eventArgs)> invoke;
+    // Filled by the loader; calls the operation with either the fixed argument or the event's first
+    // argument (null when the event has none).
+    std::function<void(const nlohmann::json* eventArg)> invoke;
 };
 
 class SceneEventBase {
@@ -34,9 +35,9 @@ public:
     virtual size_t ArgumentCount() const = 0;
 
 protected:
-    void InvokePersistent(const std::vector<nlohmann::json>& args) const {
+    void InvokePersistent(const nlohmann::json* arg) const {
         for (const PersistentCall& call : _calls) {
-            if (call.invoke && call.target) call.invoke(args);
+            if (call.invoke && call.target) call.invoke(arg);
         }
     }
     std::vector<PersistentCall> _calls;
@@ -47,12 +48,14 @@ class SceneEvent : public SceneEventBase {
 public:
     void Invoke(Args... args) const {
         if (!_calls.empty()) {
-            std::vector<nlohmann::json> packed;
+            // Operations take at most one argument: the event's first one is passed on. Numbers and
+            // flags live inside the JSON value itself, so raising allocates nothing for them.
             if constexpr (sizeof...(Args) > 0) {
-                packed.reserve(sizeof...(Args));
-                (packed.emplace_back(args), ...);
+                const nlohmann::json first = FirstOf(args...);
+                InvokePersistent(&first);
+            } else {
+                InvokePersistent(nullptr);
             }
-            InvokePersistent(packed);
         }
         _listeners.Invoke(args...);
     }
@@ -77,6 +80,15 @@ public:
     bool HasCalls() const { return !_calls.empty() || _listeners.HasSubscribers(); }
 
 private:
+    template <class First, class... Rest>
+    static nlohmann::json FirstOf(const First& first, const Rest&...) {
+        // Objects are not passed to data-configured operations (they take plain values only).
+        if constexpr (std::is_pointer_v<First> || !std::is_constructible_v<nlohmann::json, const First&>) {
+            return nullptr;
+        } else {
+            return nlohmann::json(first);
+        }
+    }
     Event<Args...> _listeners;
 };
 

@@ -233,14 +233,14 @@ void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
             const OperationInfo* opPtr = op;
             Json fixed = pc.argument;
             std::string where = file + ": " + object;
-            pc.invoke = [opPtr, self, fixed, where](const std::vector<Json>& eventArgs) {
+            pc.invoke = [opPtr, self, fixed, where](const Json* eventArg) {
                 try {
                     if (opPtr->arity == 0) {
                         opPtr->call(self, nullptr);
                     } else if (!fixed.is_null()) {
                         opPtr->call(self, &fixed);
-                    } else if (!eventArgs.empty()) {
-                        opPtr->call(self, &eventArgs[0]);
+                    } else if (eventArg) {
+                        opPtr->call(self, eventArg);
                     }
                 } catch (const DataException& e) {
                     // The event passed something the operation cannot take; skip this call.

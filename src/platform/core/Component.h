@@ -83,6 +83,7 @@ private:
     bool _enableHookCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _pendingStart = false;
     bool _destroyRequested = false;
+    bool _destroyHookCalled = false;
     uint8_t _hooks = kHookAll;
     int _priority = 0;
     uint64_t _sequence = 0;

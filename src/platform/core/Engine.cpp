@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 
@@ -287,7 +288,7 @@ void Engine::RunFixedSteps() {
 void Engine::Step(double realDelta) {
     auto& s = Time::_s;
     s.unscaledDeltaTime = std::min(realDelta, Time::kMaxDeltaTime);
-    s.deltaTime = s.unscaledDeltaTime * s.timeScale;
+    s.deltaTime = std::min(s.unscaledDeltaTime * s.timeScale, Time::kMaxDeltaTime);
     s.time += s.deltaTime;
     s.unscaledTime += s.unscaledDeltaTime;
     s.realtimeSinceStartup += realDelta;
@@ -350,7 +351,10 @@ void Engine::DestroyComponentNow(Component& c) {
     SceneObject& owner = *c._owner;
     if (c._enableHookCalled) DisableNow(c);
     _routines.StopAllOf(&c);
-    if (c._awoken) c.OnDestroy();
+    if (c._awoken && !c._destroyHookCalled) {
+        c._destroyHookCalled = true;
+        c.OnDestroy();
+    }
     ForgetComponent(c);
     auto& list = owner._components;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
@@ -361,30 +365,55 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyNow(SceneObject& object) {
-    // Parent first, for disable and destroy hooks alike.
-    std::vector<SceneObject*> subtree;
-    ForEachInSubtree(object, [&](SceneObject& o) { subtree.push_back(&o); });
-    for (SceneObject* o : subtree) {
-        o->_destroyRequested = true;
-        for (auto& c : o->_components) {
-            c->_destroyRequested = true;
-            if (c->_enableHookCalled) DisableNow(*c);
-            _routines.StopAllOf(c.get());
+    // Everything below the object goes, parent first, for disable and destroy hooks alike. Hooks may
+    // change the hierarchy (hand a carried child to someone else, add a component): keep going until
+    // every object that was or became part of the doomed set has had its hooks, and free exactly those.
+    std::vector<SceneObject*> doomed{&object};
+    std::unordered_set<SceneObject*> doomedSet{&object};
+    for (bool work = true; work;) {
+        work = false;
+        for (size_t i = 0; i < doomed.size(); ++i) {
+            for (Transform* child : doomed[i]->GetTransform().Children()) {
+                if (doomedSet.insert(&child->GetSceneObject()).second) doomed.push_back(&child->GetSceneObject());
+            }
+        }
+        for (size_t i = 0; i < doomed.size(); ++i) {
+            SceneObject* o = doomed[i];
+            o->_destroyRequested = true;
+            for (size_t k = 0; k < o->_components.size(); ++k) {
+                Component* c = o->_components[k].get();
+                if (c->_destroyRequested && !c->_enableHookCalled) continue;
+                work = true;
+                c->_destroyRequested = true;
+                if (c->_enableHookCalled) DisableNow(*c);
+                _routines.StopAllOf(c);
+            }
+        }
+        for (size_t i = 0; i < doomed.size(); ++i) {
+            SceneObject* o = doomed[i];
+            for (size_t k = 0; k < o->_components.size(); ++k) {
+                Component* c = o->_components[k].get();
+                if (!c->_awoken || c->_destroyHookCalled) continue;
+                work = true;
+                c->_destroyHookCalled = true;
+                c->OnDestroy();
+            }
         }
     }
-    for (SceneObject* o : subtree)
-        for (auto& c : o->_components)
-            if (c->_awoken) c->OnDestroy();
-    // Unlink from the hierarchy without running activation logic.
-    Transform& t = object.GetTransform();
-    if (Transform* parent = t.Parent()) {
-        auto& siblings = const_cast<std::vector<Transform*>&>(parent->Children());
-        siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
-    } else if (object._scene) {
-        auto& roots = object._scene->_roots;
-        if (auto it = std::find(roots.begin(), roots.end(), &object); it != roots.end()) roots.erase(it);
+    // Unlink each doomed object from a parent that stays (or from its scene's roots), without running
+    // activation logic; links among doomed objects go with them.
+    for (SceneObject* o : doomed) {
+        Transform& t = o->GetTransform();
+        if (Transform* parent = t.Parent()) {
+            if (doomedSet.count(&parent->GetSceneObject())) continue;
+            auto& siblings = const_cast<std::vector<Transform*>&>(parent->Children());
+            siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+        } else if (o->_scene) {
+            auto& roots = o->_scene->_roots;
+            if (auto it = std::find(roots.begin(), roots.end(), o); it != roots.end()) roots.erase(it);
+        }
     }
-    for (SceneObject* o : subtree) {
+    for (SceneObject* o : doomed) {
         for (auto& c : o->_components) {
             ForgetComponent(*c);
             c->MarkDead();
@@ -392,8 +421,8 @@ void Engine::DestroyNow(SceneObject& object) {
         o->MarkDead();
         std::erase(_destroyQueue, o);
     }
-    // Free children before parents' vectors go away; ownership is flat in _objects.
-    std::erase_if(_objects, [&](const std::unique_ptr<SceneObject>& p) { return p->_destroyRequested && !p->IsAlive(); });
+    // Ownership is flat in _objects, so the order of freeing does not matter.
+    std::erase_if(_objects, [&](const std::unique_ptr<SceneObject>& p) { return doomedSet.count(p.get()) > 0; });
 }
 
 // ---- Scenes ---------------------------------------------------------------------------------

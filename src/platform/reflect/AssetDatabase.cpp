@@ -69,8 +69,12 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
             continue;
         }
         for (const Json& a : (*doc)["assets"]) {
-            std::string name = a.is_object() ? a.value("name", std::string()) : std::string();
-            std::string typeName = a.is_object() ? a.value("type", std::string()) : std::string();
+            auto text = [&a](const char* key) {
+                return a.is_object() && a.contains(key) && a[key].is_string() ? a[key].get<std::string>()
+                                                                              : std::string();
+            };
+            std::string name = text("name");
+            std::string typeName = text("type");
             if (name.empty()) {
                 errors.push_back({fileName, "", typeName, "name", "an asset needs a \"name\""});
                 continue;
@@ -109,6 +113,9 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
                 f->read(p.type->InstanceFor(f, p.asset), it.value(), ctx);
             } catch (const DataException& e) {
                 errors.push_back({p.file, p.asset->Name(), p.type->name, it.key(), e.message});
+            } catch (const std::exception& e) {
+                errors.push_back({p.file, p.asset->Name(), p.type->name, it.key(),
+                                  std::string("malformed value: ") + e.what()});
             }
         }
     }
@@ -117,6 +124,9 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
             d();
         } catch (const DataException& e) {
             errors.push_back({ctx.file, ctx.objectPath, ctx.component, ctx.field, e.message});
+        } catch (const std::exception& e) {
+            errors.push_back({ctx.file, ctx.objectPath, ctx.component, ctx.field,
+                              std::string("malformed value: ") + e.what()});
         }
     }
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());

@@ -201,7 +201,7 @@ void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
         c->file = file;
         c->objectPath = object;
         c->component = component;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count && i < event.PersistentCalls().size(); ++i) {
             c->field = field + "[" + std::to_string(i) + "]";
             PersistentCall& pc = event.PersistentCalls()[i];
             // The target is the object, or the first of its components, that has the operation.
@@ -229,7 +229,7 @@ void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
                                         pc.argument.dump()};
             }
             pc.target.Reset(target);
-            void* self = info->fromObject ? info->fromObject(target) : target;
+            void* self = info->InstanceFor(op, target);
             const OperationInfo* opPtr = op;
             Json fixed = pc.argument;
             std::string where = file + ": " + object;

@@ -3,6 +3,8 @@
 // (Euler angles in data), colours, enums by name, keyframed curves, eases, records, references and
 // scene events; arrays of all of these.
 #include <array>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -118,13 +120,21 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string TypeName() { return "int"; }
     static void ReadArgument(T& out, const Json& v) {
-        if (v.is_number_integer()) {
-            out = v.get<T>();
-        } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<T>(v.get<double>()))) {
-            out = static_cast<T>(v.get<double>());
+        // Whole numbers only, and only those the field can hold: a value that would wrap is an error.
+        double d = 0;
+        if (v.is_number_unsigned()) {
+            d = static_cast<double>(v.get<uint64_t>());
+        } else if (v.is_number_integer()) {
+            d = static_cast<double>(v.get<int64_t>());
+        } else if (v.is_number_float()) {
+            d = v.get<double>();
         } else {
             detail::WrongType(v, "an integer");
         }
+        if (d != std::floor(d) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
+            d > static_cast<double>(std::numeric_limits<T>::max()))
+            detail::WrongType(v, "an integer that fits the field");
+        out = v.is_number_integer() ? v.get<T>() : static_cast<T>(d);
     }
     static void Read(T& out, const Json& v, LoadContext&) { ReadArgument(out, v); }
     static Json Write(T v, SaveContext&) { return v; }

@@ -63,6 +63,19 @@ public:
 
     SceneObject* BuildObject(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
                              Scene* scene, const Json* instanceSpec = nullptr, int instanceScope = -1);
+    // BuildObject, with malformed data (a value of an unexpected JSON type where the loader reads it
+    // directly) reported as an error of this file instead of escaping.
+    SceneObject* BuildGuarded(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
+                              Scene* scene) {
+        try {
+            return BuildObject(spec, parent, parentPath, scope, scene);
+        } catch (const DataException& e) {
+            Report(e.message);
+        } catch (const std::exception& e) {
+            Report(std::string("malformed object: ") + e.what());
+        }
+        return nullptr;
+    }
     void Finish();
     bool Ok() const { return _errorCount == 0; }
 
@@ -147,7 +160,12 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
     };
     std::string name = "Object";
     if (const Json* n = setting("name")) {
-        if (n->is_string()) name = n->get<std::string>();
+        if (n->is_string()) {
+            name = n->get<std::string>();
+        } else {
+            objectPath = Join(parentPath, name);
+            Report("a name is a string");
+        }
     }
     std::string path = Join(parentPath, name);
     objectPath = path;
@@ -183,6 +201,8 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
         if (const Json* s = setting("scale")) o.GetTransform().SetLocalScale(ReadVec3(*s));
     } catch (const DataException& e) {
         Report(e.message);
+    } catch (const std::exception& e) {
+        Report(std::string("malformed value: ") + e.what());
     }
     if (spec.contains("components")) AddComponents(o, spec["components"], path, scope);
     auto buildChildren = [&](const Json& s, int childScope) {
@@ -277,6 +297,13 @@ void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, 
             if (!match) {
                 Report("the object has no such component to override");
                 continue;
+            }
+            // Each field is read once: the override's value replaces the prefab's instead of being
+            // read after it (a scene event read twice would resolve its calls twice).
+            if (c.value().is_object()) {
+                for (Job& earlier : _jobs)
+                    if (earlier.component == match)
+                        for (auto f = c.value().begin(); f != c.value().end(); ++f) earlier.fields.erase(f.key());
             }
             // Override values are written in the instancing file, so their references resolve there.
             _jobs.push_back({match, TypeRegistry::Instance().TypeOf(*match), c.value(), target, outerScope});
@@ -385,6 +412,8 @@ void Loader::Finish() {
                 f->read(self, it.value(), *this);
             } catch (const DataException& e) {
                 Report(e.message);
+            } catch (const std::exception& e) {
+                Report(std::string("malformed value: ") + e.what());
             }
         }
         field.clear();
@@ -395,6 +424,8 @@ void Loader::Finish() {
             deferred[i]();
         } catch (const DataException& e) {
             Report(e.message);
+        } catch (const std::exception& e) {
+            Report(std::string("malformed value: ") + e.what());
         }
     }
     deferred.clear();
@@ -494,7 +525,7 @@ bool BuildSceneFromJson(const Json& document, const std::string& fileName, std::
     }
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "objects") errors.push_back({fileName, "", "", "", "unknown scene member '" + it.key() + "'"});
-    for (const Json& o : document["objects"]) loader.BuildObject(o, nullptr, "", scope, &Engine::Current().ActiveScene());
+    for (const Json& o : document["objects"]) loader.BuildGuarded(o, nullptr, "", scope, &Engine::Current().ActiveScene());
     loader.Finish();
     return loader.Ok() && errors.empty();
 }
@@ -514,7 +545,7 @@ SceneObject* Prefab(const std::filesystem::path& file, std::vector<DataError>& e
     Loader loader(errors);
     std::string name = doc->is_object() ? doc->value("name", std::string("Object")) : "Object";
     int scope = loader.AddScope(name, key, true);
-    SceneObject* root = loader.BuildObject(*doc, nullptr, "", scope, &Engine::Current().TemplateScene());
+    SceneObject* root = loader.BuildGuarded(*doc, nullptr, "", scope, &Engine::Current().TemplateScene());
     loader.Finish();
     if (!root || !loader.Ok()) {
         if (root) Engine::Current().DestroyImmediate(*root);
@@ -556,7 +587,7 @@ SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec
     }
     if (it != templateSources.end()) {
         int scope = loader.AddScope(original.Name(), it->second.file, true);
-        copy = loader.BuildObject(it->second.spec, parent, "", scope, scene);
+        copy = loader.BuildGuarded(it->second.spec, parent, "", scope, scene);
     } else {
         CopyWriter writer(original);
         Json spec = Serialize(original, writer, true);
@@ -564,10 +595,11 @@ SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec
         spec["rotation"] = detail::WriteRotation(original.GetTransform().LocalRotation());
         loader.externals = std::move(writer.externals);
         int scope = loader.AddScope(original.Name(), "<copy of " + original.Name() + ">", true);
-        copy = loader.BuildObject(spec, parent, "", scope, scene);
+        copy = loader.BuildGuarded(spec, parent, "", scope, scene);
     }
     loader.Finish();
     for (const DataError& e : errors) log::Error("{}", e.ToString());
+    if (!copy) copy = &engine.NewObject(original.Name(), parent, scene);  // reported above; never null
     if (position) copy->GetTransform().SetPosition(*position);
     if (rotation) copy->GetTransform().SetRotation(*rotation);
     engine.EndActivationBatch();

@@ -85,4 +85,15 @@ void* TypeInfo::InstanceFor(const FieldInfo* f, Object* object) const {
     return fromObject ? fromObject(object) : object;
 }
 
+void* TypeInfo::InstanceFor(const OperationInfo* op, Object* object) const {
+    std::vector<const TypeInfo*> chain{this};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        for (const OperationInfo& g : chain[i]->operations)
+            if (&g == op) return chain[i]->fromObject ? chain[i]->fromObject(object) : object;
+        for (std::type_index b : chain[i]->bases)
+            if (const TypeInfo* bt = TypeRegistry::Instance().Find(b)) chain.push_back(bt);
+    }
+    return fromObject ? fromObject(object) : object;
+}
+
 }  // namespace platform

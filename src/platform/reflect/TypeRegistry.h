@@ -73,8 +73,10 @@ struct TypeInfo {
     std::vector<const FieldInfo*> AllFields() const;
     const FieldInfo* FindField(std::string_view name) const;
     const OperationInfo* FindOperation(std::string_view name) const;
-    // The object seen as the type that declares the field (a base may sit at another address).
+    // The object seen as the type that declares the field or operation (a base may sit at another
+    // address).
     void* InstanceFor(const FieldInfo* field, Object* object) const;
+    void* InstanceFor(const OperationInfo* operation, Object* object) const;
 };
 
 template <class T>

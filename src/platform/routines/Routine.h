@@ -64,7 +64,10 @@ public:
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
         std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-        void await_resume() const noexcept {}
+        // A nested routine that failed fails the one awaiting it too, up to the top, which logs it.
+        void await_resume() const {
+            if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+        }
     };
     NestedAwaiter operator co_await() & noexcept { return {_h}; }
     NestedAwaiter operator co_await() && noexcept { return {_h}; }

@@ -153,8 +153,11 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 
 void RoutineScheduler::StopAllOf(Component* owner) {
     if (!owner || owner->_routineSlots.empty()) return;
-    auto slots = owner->_routineSlots;
-    for (uint32_t slot : slots) {
+    // From the back: Finish swaps the last slot into the finished one's place, which was visited.
+    auto& slots = owner->_routineSlots;
+    for (size_t i = slots.size(); i-- > 0;) {
+        if (i >= slots.size()) continue;
+        uint32_t slot = slots[i];
         RoutineRun& run = *_runs[slot];
         if (run.running) {
             run.stopRequested = true;

@@ -109,6 +109,37 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
                                                 "p.OnDestroy", "c.OnDestroy"}));
 }
 
+// Hands its child to another object when it goes away, as a carrier dropping what it holds would.
+class HandOver : public Behaviour {
+public:
+    Transform* to = nullptr;
+    void OnDisable() override {
+        if (GetTransform().ChildCount() > 0) GetTransform().GetChild(0)->SetParent(to);
+    }
+    void OnDestroy() override { SceneObject::Create("late child", &GetTransform()); }
+};
+
+TEST_F(LifecycleTest, HooksThatChangeTheHierarchyDuringADestroyLeaveNothingDangling) {
+    auto& keeper = Make("keeper");
+    auto& carrier = Make("carrier");
+    auto& item = Make("item", &carrier.GetTransform());
+    item.AddComponent<Recorder>("item");
+    carrier.AddComponent<HandOver>().to = &keeper.GetTransform();
+    Ref<SceneObject> itemRef(&item);
+    Frames(1);
+    Take();
+    Engine::Destroy(carrier);
+    Frames(1);
+    // The item was part of what was destroyed when its hooks ran: it goes, and nobody still lists it.
+    EXPECT_FALSE(itemRef);
+    EXPECT_EQ(keeper.GetTransform().ChildCount(), 0u);
+    EXPECT_EQ(engine.FindObject("late child"), nullptr);
+    std::vector<Recorder*> all;
+    engine.FindAll<Recorder>(all, true);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"item.Update", "item.OnDisable", "item.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, RefsToDestroyedComponentsReadEmpty) {
     auto& o = Make();
     Ref<Quiet> q(&o.AddComponent<Quiet>());
@@ -165,8 +196,10 @@ TEST_F(LifecycleTest, TimeScaleScalesGameTimeButNotRealTime) {
 }
 
 TEST_F(LifecycleTest, LongFrameIsClamped) {
+    Time::SetTimeScale(2);
     engine.Step(5.0);
-    EXPECT_NEAR(Time::DeltaTime(), 1.0 / 3.0, 1e-6);
+    Time::SetTimeScale(1);
+    EXPECT_NEAR(Time::DeltaTime(), 1.0 / 3.0, 1e-6) << "the scaled frame time is clamped";
     EXPECT_NEAR(Time::RealtimeSinceStartup(), 5.0, 1e-6);
 }
 

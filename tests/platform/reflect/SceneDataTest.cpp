@@ -197,6 +197,38 @@ TEST_F(SceneDataTest, PrefabInstancesAndCopiesRemapInternalReferences) {
     EXPECT_EQ(fromTemplate.GetTransform().Position().y, 1);
 }
 
+TEST_F(SceneDataTest, OverridingAPrefabsSceneEventReplacesItsCalls) {
+    Write("prefabs/Button.json", R"({"name": "Button", "components": [{"type": "Probe",
+        "OnPoke": [{"target": {"ref": "Child"}, "operation": "SetActive", "argument": false},
+                   {"target": {"ref": "Child"}, "operation": "SetActive", "argument": false}]}],
+        "children": [{"name": "Child"}]})");
+    std::vector<DataError> errors;
+    ASSERT_TRUE(Build(R"({"objects": [
+        {"name": "Target", "components": [{"type": "Probe"}]},
+        {"prefab": "prefabs/Button.json", "name": "B",
+         "overrides": {"": {"Probe": {"OnPoke": [{"target": {"ref": "Target"}, "operation": "SetValue", "argument": 5}]}}}}
+    ]})", errors)) << errors[0].ToString();
+    auto* button = engine.FindObject("B")->GetComponent<Probe>();
+    ASSERT_EQ(button->OnPoke.PersistentCalls().size(), 1u);
+    button->OnPoke.Invoke();
+    EXPECT_EQ(engine.FindObject("Target")->GetComponent<Probe>()->lastValue, 5);
+    EXPECT_TRUE(button->GetTransform().GetChild(0)->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(SceneDataTest, MalformedValuesAreErrorsNotCrashes) {
+    std::vector<DataError> errors;
+    EXPECT_FALSE(Build(R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe", "_target": {"ref": "#x"},
+                                      "_buddy": {"ref": "A", "component": 5}}]},
+        {"name": 7}
+    ]})", errors));
+    EXPECT_EQ(errors.size(), 3u);
+    Write("config/bad.json", R"({"assets": [{"type": "Counter", "name": 12}, {"type": "Counter", "name": "Ok", "start": "x"}]})");
+    errors.clear();
+    EXPECT_FALSE(AssetDatabase::Instance().LoadFiles({"config/bad.json"}, errors));
+    EXPECT_EQ(errors.size(), 2u);
+}
+
 TEST_F(SceneDataTest, ProjectLoadsScenesByBuildIndex) {
     Write("project.json", R"({"scenes": ["scenes/A.json", null, "scenes/B.json"], "assets": ["config/a.json"]})");
     Write("config/a.json", R"({"assets": [{"type": "Counter", "name": "C"}]})");

@@ -96,6 +96,22 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndInsideTheOuterOne) {
     EXPECT_EQ(log, (std::vector<std::string>{"inner start", "inner end", "outer end"}));
 }
 
+TEST_F(RoutineTest, AFailingNestedRoutineEndsTheOuterOneToo) {
+    bool after = false;
+    auto inner = []() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("broken");
+    };
+    auto outer = [&]() -> Routine {
+        co_await inner();
+        after = true;
+    };
+    RoutineHandle h = host.StartRoutine(outer());
+    Frames(2);
+    EXPECT_FALSE(after) << "a failure is not reported as success";
+    EXPECT_FALSE(h.IsRunning());
+}
+
 TEST_F(RoutineTest, EndsWhenItsObjectIsDeactivatedButNotWhenTheComponentIsDisabled) {
     int ticks = 0;
     auto tick = [&]() -> Routine {

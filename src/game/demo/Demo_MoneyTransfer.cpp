@@ -34,9 +34,13 @@ void Demo_MoneyFromStackToPlayer::Update() {
 
 void Demo_MoneyFromStackToPlayer::Give_Begin(platform::SceneObject* go) {
     Receiver.Reset(Find<IObjectReceiver<Demo_MoneyObject>>(go));
+    _time = 0;  // the first note moves at once
 }
 
-void Demo_MoneyFromStackToPlayer::Give_End(platform::SceneObject*) { Receiver.Reset(); }
+void Demo_MoneyFromStackToPlayer::Give_End(platform::SceneObject* go) {
+    // Only the character that left ends the transfer; another one may have entered since.
+    if (Receiver.Get() == Find<IObjectReceiver<Demo_MoneyObject>>(go)) Receiver.Reset();
+}
 
 void Demo_MoneyFromPlayerToStack::Describe(platform::TypeBuilder<Demo_MoneyFromPlayerToStack>& t) {
     t.Field("Receiver", &Demo_MoneyFromPlayerToStack::Receiver)
@@ -54,6 +58,9 @@ void Demo_MoneyFromPlayerToStack::Update() {
 
 void Demo_MoneyFromPlayerToStack::Receive_Begin(platform::SceneObject* go) {
     Source.Reset(Find<IObjectSource<Demo_MoneyObject>>(go));
+    _time = 0;
 }
 
-void Demo_MoneyFromPlayerToStack::Receive_End(platform::SceneObject*) { Source.Reset(); }
+void Demo_MoneyFromPlayerToStack::Receive_End(platform::SceneObject* go) {
+    if (Source.Get() == Find<IObjectSource<Demo_MoneyObject>>(go)) Source.Reset();
+}

@@ -1,5 +1,27 @@
 #include "game/persistence/GameData.h"
 
+#include "game/foundation/KelvoLogger.h"
+
+namespace {
+// Id-to-int tables are read entry by entry: one unreadable entry is logged and left out, and the
+// rest of the record still loads (a whole record thrown away would be saved back empty).
+void ReadIntTable(const SaveJson::Json& j, const char* member, std::map<std::string, int>& out) {
+    auto it = j.find(member);
+    if (it == j.end() || it->is_null()) return;
+    if (!it->is_object()) {
+        KelvoLogger::Error(std::string("Saved ") + member + " is not an object; it is ignored");
+        return;
+    }
+    for (auto e = it->begin(); e != it->end(); ++e) {
+        if (e->is_number_integer()) {
+            out[e.key()] = e->get<int>();
+        } else {
+            KelvoLogger::Error(std::string("Saved ") + member + " entry '" + e.key() + "' is not a whole number; it is ignored");
+        }
+    }
+}
+}  // namespace
+
 void to_json(SaveJson::Json& j, const ResourceData& d) {
     j = SaveJson::Json::object();
     j["resources"] = d.resources;
@@ -7,7 +29,7 @@ void to_json(SaveJson::Json& j, const ResourceData& d) {
 
 void from_json(const SaveJson::Json& j, ResourceData& d) {
     SaveJson::ExpectObject(j, "ResourceData");
-    SaveJson::ReadMember(j, "resources", d.resources);
+    ReadIntTable(j, "resources", d.resources);
 }
 
 void to_json(SaveJson::Json& j, const StatUpgradeData& d) {
@@ -17,7 +39,7 @@ void to_json(SaveJson::Json& j, const StatUpgradeData& d) {
 
 void from_json(const SaveJson::Json& j, StatUpgradeData& d) {
     SaveJson::ExpectObject(j, "StatUpgradeData");
-    SaveJson::ReadMember(j, "upgrades", d.upgrades);
+    ReadIntTable(j, "upgrades", d.upgrades);
 }
 
 void to_json(SaveJson::Json& j, const GameData& d) {

@@ -25,6 +25,8 @@ void InternalSaveHandler::Awake() {
 }
 
 void InternalSaveHandler::LoadSavedData() {
+    // A save still being written would be read in its previous state and then overwritten by it.
+    _pendingWrite.Wait();
     const std::filesystem::path path = _saveDataPath;
     std::optional<std::string> text = ReadFromFile(path);
     if (!text) {

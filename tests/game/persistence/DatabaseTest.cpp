@@ -60,6 +60,18 @@ TEST_F(DatabaseTest, SavedIdsNoSubsystemKnowsAreKeptAndMissingOnesGetTheirDefaul
     EXPECT_EQ(doc["other"], 1);
 }
 
+TEST_F(DatabaseTest, OneUnreadableEntryCostsOnlyThatEntry) {
+    WriteFile(SavePath(), R"({"gameData": {"resourceData": {"resources": {"money": 500, "xp": null}},
+                                          "statUpgradeData": {"upgrades": {"speed": 3}}}})");
+    StartSaveSystem(false, 1.0f, kSubsystems);
+    EXPECT_EQ(Asset<Resource>("Money").Amount(), 500);
+    EXPECT_EQ(Asset<Resource>("Experience").Amount(), 0);
+    SaveManager::ForceSave();
+    Json doc = ReadSave();
+    EXPECT_EQ(doc["gameData"]["resourceData"]["resources"].dump(), R"({"money":500,"xp":0})");
+    EXPECT_EQ(doc["gameData"]["statUpgradeData"]["upgrades"].dump(), R"({"speed":3})");
+}
+
 TEST_F(DatabaseTest, AChangeOfASubsystemMarksTheDocumentDirtyAndReachesTheFileWithTheNextCycle) {
     StartSaveSystem(true, 1.0f, kSubsystems);
     EXPECT_FALSE(Manager().IsDirty());

@@ -97,34 +97,31 @@ int TweenEngine::ActiveCount() const {
     return _impl->aliveCount;
 }
 
-int TweenEngine::KillAll(bool complete) {
-    Impl& impl = *_impl;
+namespace {
+// Kills every top-level tween (the parts of a sequence go with it) that `pick` chooses.
+template <class Pick>
+int KillTopLevel(TweenEngine::Impl& impl, bool complete, Pick pick) {
     BusyScope scope(impl);
     int killed = 0;
     const size_t n = impl.active.size();
     for (size_t k = 0; k < n; ++k) {
-        const Impl::Entry e = impl.active[k];
-        if (!impl.Resolve(e.index, e.generation) || impl.slots[e.index].parent != kNone) continue;
+        const TweenEngine::Impl::Entry e = impl.active[k];
+        TweenSlot* s = impl.Resolve(e.index, e.generation);
+        if (!s || s->parent != kNone || !pick(*s)) continue;
         impl.Kill(e.index, complete);
         ++killed;
     }
     return killed;
 }
+}  // namespace
+
+int TweenEngine::KillAll(bool complete) {
+    return KillTopLevel(*_impl, complete, [](const TweenSlot&) { return true; });
+}
 
 int TweenEngine::KillTweensOf(const void* target, bool complete) {
     if (!target) return 0;
-    Impl& impl = *_impl;
-    BusyScope scope(impl);
-    int killed = 0;
-    const size_t n = impl.active.size();
-    for (size_t k = 0; k < n; ++k) {
-        const Impl::Entry e = impl.active[k];
-        TweenSlot* s = impl.Resolve(e.index, e.generation);
-        if (!s || s->parent != kNone || s->target != target) continue;
-        impl.Kill(e.index, complete);
-        ++killed;
-    }
-    return killed;
+    return KillTopLevel(*_impl, complete, [target](const TweenSlot& s) { return s.target == target; });
 }
 
 bool TweenEngine::IsTweening(const void* target, bool onlyPlaying) const {

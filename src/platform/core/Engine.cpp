@@ -40,6 +40,12 @@ Engine::~Engine() {
         for (SceneObject* root : roots) DestroyNow(*root);
     }
     _routines.StopAll();
+    // Systems go last, newest first: components have unregistered from them by now. A system's
+    // destructor may still look up the older ones.
+    while (!_systems.empty()) {
+        _systemsByType[_systems.back().typeIndex] = nullptr;
+        _systems.pop_back();
+    }
     current = nullptr;
 }
 

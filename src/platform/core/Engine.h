@@ -15,12 +15,15 @@
 //   9. destroys, then a requested scene load, take effect
 //  10. Render hooks (the renderer reads the scene, never changes it)
 // A component whose hook runs for the first time in a frame has always had its Start first.
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -111,6 +114,16 @@ public:
 
     RoutineScheduler& Routines() { return _routines; }
 
+    // ---- Systems ------------------------------------------------------------------------------
+    // Adds the engine's system of type T (one per type), made with this engine and the arguments.
+    template <class T, class... A>
+    T& AddSystem(A&&... args);
+    // The system of type T, or null when this engine has none.
+    template <class T>
+    T* TryGetSystem() const;
+    template <class T>
+    T& GetSystem() const;
+
     // ---- Internal, for SceneObject and Component ---------------------------------------------
     SceneObject& NewObject(std::string name, Transform* parent, Scene* scene = nullptr);
     void Attach(SceneObject& owner, Component& c, uint8_t hooks);
@@ -198,7 +211,39 @@ private:
     std::vector<std::unique_ptr<ActivationScratch>> _scratch;
     size_t _scratchDepth = 0;
     RoutineScheduler _routines;
+    struct OwnedSystem {
+        size_t typeIndex;
+        std::unique_ptr<EngineSystem> system;
+    };
+    std::vector<OwnedSystem> _systems;          // in the order added
+    std::vector<EngineSystem*> _systemsByType;  // indexed by detail::SystemTypeIndex
 };
+
+template <class T, class... A>
+T& Engine::AddSystem(A&&... args) {
+    static_assert(std::is_base_of_v<EngineSystem, T>);
+    const size_t index = detail::SystemTypeIndex<T>();
+    assert(!TryGetSystem<T>() && "an engine has one system of each type");
+    auto system = std::make_unique<T>(*this, std::forward<A>(args)...);
+    T& result = *system;
+    if (_systemsByType.size() <= index) _systemsByType.resize(index + 1, nullptr);
+    _systemsByType[index] = system.get();
+    _systems.push_back({index, std::move(system)});
+    return result;
+}
+
+template <class T>
+T* Engine::TryGetSystem() const {
+    const size_t index = detail::SystemTypeIndex<T>();
+    return index < _systemsByType.size() ? static_cast<T*>(_systemsByType[index]) : nullptr;
+}
+
+template <class T>
+T& Engine::GetSystem() const {
+    T* system = TryGetSystem<T>();
+    assert(system && "this engine was made without that system");
+    return *system;
+}
 
 template <class F>
 void Engine::ForEachInSubtree(SceneObject& root, F f) {

@@ -223,3 +223,37 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+struct OrderLog {
+    std::vector<std::string> events;
+};
+class FirstSystem final : public platform::EngineSystem {
+public:
+    FirstSystem(platform::Engine&, OrderLog& log) : _log(log) {}
+    ~FirstSystem() override { _log.events.push_back("first gone"); }
+    OrderLog& _log;
+};
+class SecondSystem final : public platform::EngineSystem {
+public:
+    SecondSystem(platform::Engine& e, OrderLog& log) : _engine(e), _log(log) {}
+    ~SecondSystem() override {
+        _log.events.push_back(_engine.TryGetSystem<FirstSystem>() ? "second gone, first still there"
+                                                                  : "second gone alone");
+    }
+    platform::Engine& _engine;
+    OrderLog& _log;
+};
+}  // namespace
+
+TEST(EngineSystems, LookedUpByTypeAndDestroyedNewestFirst) {
+    OrderLog log;
+    {
+        platform::Engine engine;
+        EXPECT_EQ(engine.TryGetSystem<FirstSystem>(), nullptr);
+        auto& first = engine.AddSystem<FirstSystem>(log);
+        engine.AddSystem<SecondSystem>(log);
+        EXPECT_EQ(&engine.GetSystem<FirstSystem>(), &first);
+    }
+    EXPECT_EQ(log.events, (std::vector<std::string>{"second gone, first still there", "first gone"}));
+}

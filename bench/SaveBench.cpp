@@ -12,6 +12,7 @@
 #include "game/persistence/UnlockableObject.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/Files.h"
 
 namespace {
 
@@ -86,5 +87,34 @@ void BM_SaveSerialize(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveSerialize)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Reading the save at start-up: the file is parsed and indexed. It must stay linear in the number of
+// keys (100,000 keys well under a second).
+void BM_SaveLoad(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "shieldstation-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    platform::SetDataDirectoryOverride(dir);
+    {
+        SaveSystem::Internal::InternalSaveHandler::Json doc = SaveSystem::Internal::InternalSaveHandler::Json::object();
+        const int keys = static_cast<int>(state.range(0));
+        for (int i = 0; i < keys; ++i) doc["saved_object_" + std::to_string(i)] = {{"collectedAmount", i}};
+        platform::WriteTextFile(std::filesystem::path(dir) / "SaveData", doc.dump(2));
+
+        platform::Engine engine;
+        auto& system = platform::SceneObject::Create("SaveSystem");
+        system.AddComponent<SaveSystem::Internal::InternalSaveHandler>();  // reads the file once here
+        for (auto _ : state) {
+            SaveSystem::Internal::InternalSaveHandler::LoadSavedData();
+            benchmark::DoNotOptimize(&SaveSystem::Internal::InternalSaveHandler::Root());
+        }
+        state.SetComplexityN(keys);
+    }
+    platform::ClearDataDirectoryOverride();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

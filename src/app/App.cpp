@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "game/GameTypes.h"
+#include "game/persistence/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/AssetDatabase.h"
@@ -148,6 +149,10 @@ int Run(const Options& options) {
     if (stopRequested) platform::log::Info("stop requested: saving and ending");
     platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, platform::Time::GameTime());
     session.End();
+    if (SaveManager::LastSaveFailed()) {
+        platform::log::Error("the game could not be saved when it ended: the latest progress is lost");
+        return 1;
+    }
     return session.Failed() ? 1 : 0;
 }
 

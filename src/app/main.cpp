@@ -1,7 +1,40 @@
 // shieldstation: play the game, or check its data files.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+
 #include "app/App.h"
+
+namespace {
+
+// A run is bounded: "nan", "inf" or 1e300 seconds would never end. The messages name the range, not
+// the number typed, which may be hundreds of digits long.
+constexpr double kMaxSeconds = 1e7;  // about four months of game time
+constexpr long kMaxFrames = 1'000'000'000;
+
+CLI::Validator SecondsRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v <= 0 || v > kMaxSeconds)
+                return "must be a number of seconds above 0 and at most 10000000";
+            return {};
+        },
+        "SECONDS in (0, 1e7]");
+}
+
+CLI::Validator FramesRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            long v = 0;
+            if (!CLI::detail::lexical_cast(text, v) || v <= 0 || v > kMaxFrames)
+                return "must be a whole number of frames from 1 to 1000000000";
+            return {};
+        },
+        "FRAMES in [1, 1e9]");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Shield Station: run the police station, repair shields, catch criminals."};
@@ -10,8 +43,8 @@ int main(int argc, char** argv) {
     double seconds = 0;
     long frames = 0;
     cli.add_flag("--headless", options.headless, "run without a window, with a fixed frame time");
-    auto* secondsOpt = cli.add_option("--seconds", seconds, "simulated seconds to run")->check(CLI::PositiveNumber);
-    auto* framesOpt = cli.add_option("--frames", frames, "frames to run")->check(CLI::PositiveNumber);
+    auto* secondsOpt = cli.add_option("--seconds", seconds, "simulated seconds to run")->check(SecondsRange());
+    auto* framesOpt = cli.add_option("--frames", frames, "frames to run")->check(FramesRange());
     secondsOpt->excludes(framesOpt);
     cli.add_option("--data-dir", options.dataDir, "where the save file and preferences live");
     cli.add_option("--scene", options.sceneFile, "run this scene file (relative to the assets folder)");
@@ -20,6 +53,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--bot", options.bot, "let the autoplay bot steer the officer");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame (windowed)");
     auto* check = cli.add_subcommand("check-assets", "load every scene, prefab and asset file and report all errors");
+    // Options may stand after the subcommand too: `check-assets --assets DIR`.
+    check->fallthrough();
     CLI11_PARSE(cli, argc, argv);
     if (*secondsOpt) options.seconds = seconds;
     if (*framesOpt) options.frames = frames;

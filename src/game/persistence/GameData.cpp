@@ -1,6 +1,5 @@
 #include "game/persistence/GameData.h"
 
-#include "game/foundation/KelvoLogger.h"
 
 namespace {
 // Id-to-int tables are read entry by entry: one unreadable entry is logged and left out, and the
@@ -9,14 +8,16 @@ void ReadIntTable(const SaveJson::Json& j, const char* member, std::map<std::str
     auto it = j.find(member);
     if (it == j.end() || it->is_null()) return;
     if (!it->is_object()) {
-        KelvoLogger::Error(std::string("Saved ") + member + " is not an object; it is ignored");
+        SaveJson::ReportDropped(std::string("Saved ") + member + " is not an object; it is ignored");
         return;
     }
     for (auto e = it->begin(); e != it->end(); ++e) {
-        if (e->is_number_integer()) {
-            out[e.key()] = e->get<int>();
+        int value = 0;
+        if (SaveJson::ReadInteger(*e, value, std::string("Saved ") + member + " entry '" + e.key() + "'")) {
+            out[e.key()] = value;
         } else {
-            KelvoLogger::Error(std::string("Saved ") + member + " entry '" + e.key() + "' is not a whole number; it is ignored");
+            SaveJson::ReportDropped(std::string("Saved ") + member + " entry '" + e.key() +
+                                    "' is not a whole number; it is ignored");
         }
     }
 }

@@ -4,15 +4,40 @@
 
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/JsonDocument.h"
+
+void SaveJson::ReportDropped(const std::string& what) {
+    SaveSystem::Internal::InternalSaveHandler::ReportDropped(what);
+}
 
 namespace SaveSystem::Internal {
 
 namespace {
 
-std::optional<InternalSaveHandler::Json> ParseDocument(const std::string& text) {
-    auto doc = InternalSaveHandler::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+std::optional<InternalSaveHandler::Json> ParseDocument(const std::string& text, std::string& problem) {
+    auto doc = platform::ParseJsonDocument(text, &problem);
+    if (doc && !doc->is_object()) {
+        problem = std::string("the document is ") + doc->type_name() + ", not an object";
+        return std::nullopt;
+    }
     return doc;
+}
+
+// Renames an unreadable save file out of the way, so the next save cannot replace it.
+void KeepAside(const std::filesystem::path& path, const std::string& problem) {
+    KelvoLogger::Error("The save file " + path.string() + " is not a readable JSON object (" + problem + ")");
+    std::filesystem::path movedTo;
+    std::string error;
+    if (platform::MoveAside(path, "corrupt", &movedTo, &error)) {
+        KelvoLogger::Error("The unreadable save file was kept as " + movedTo.string());
+    } else {
+        KelvoLogger::Error("The unreadable save file could not be moved aside: " + error);
+    }
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 }  // namespace
@@ -24,44 +49,65 @@ void InternalSaveHandler::Awake() {
     LoadSavedData();
 }
 
+std::optional<InternalSaveHandler::Json> InternalSaveHandler::ReadDocument(const std::filesystem::path& path,
+                                                                           std::string* text) {
+    if (!Exists(path)) return std::nullopt;
+    std::string problem = "not a regular file of a sane size, or unreadable";
+    if (std::optional<std::string> read = ReadFromFile(path)) {
+        if (auto doc = ParseDocument(*read, problem)) {
+            if (text) *text = std::move(*read);
+            return doc;
+        }
+    }
+    KeepAside(path, problem);
+    return std::nullopt;
+}
+
 void InternalSaveHandler::LoadSavedData() {
     // A save still being written would be read in its previous state and then overwritten by it.
     _pendingWrite.Wait();
     const std::filesystem::path path = _saveDataPath;
-    std::optional<std::string> text = ReadFromFile(path);
-    if (!text) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
-            SetRoot(Json::object());
-            return;
-        }
-        // There is a file, but it cannot be read: treated like a damaged one, so the progress in it is
-        // kept for the player's sake and the game can still start.
-    } else if (auto doc = ParseDocument(*text)) {
+    const std::filesystem::path backup = platform::BackupPathFor(path);
+    platform::RemoveStaleTemporaries(path);
+    _loadedText.reset();
+    _copyKept = false;
+    _lastSaveFailed = false;
+
+    std::string text;
+    const bool hadSave = Exists(path);
+    if (auto doc = ReadDocument(path, &text)) {
         SetRoot(std::move(*doc));
+        _loadedText = std::move(text);
+        // The next save turns the current file into the backup; a damaged backup would be lost then.
+        if (Exists(backup)) ReadDocument(backup, nullptr);
         return;
     }
-
-    KelvoLogger::Error("The save file " + path.string() + " is not a readable JSON object");
-    std::filesystem::path movedTo;
-    std::string error;
-    if (platform::MoveAside(path, "corrupt", &movedTo, &error)) {
-        KelvoLogger::Error("The unreadable save file was kept as " + movedTo.string());
-    } else {
-        KelvoLogger::Error("The unreadable save file could not be moved aside: " + error);
+    // No save, or an unreadable one (already kept aside): the previous save is the best there is. A
+    // kill right after a damaged save was moved aside leaves exactly this behind.
+    if (auto doc = ReadDocument(backup, &text)) {
+        KelvoLogger::Warning((hadSave ? "Continuing from the previous save " : "There is no save file; continuing from its backup ") +
+                             backup.string());
+        SetRoot(std::move(*doc));
+        _loadedText = std::move(text);
+        return;
     }
-
-    const std::filesystem::path backup = platform::BackupPathFor(path);
-    if (std::optional<std::string> backupText = ReadFromFile(backup)) {
-        if (auto doc = ParseDocument(*backupText)) {
-            KelvoLogger::Warning("Continuing from the previous save " + backup.string());
-            SetRoot(std::move(*doc));
-            return;
-        }
-        KelvoLogger::Error("The backup " + backup.string() + " is not readable either");
+    if (hadSave || Exists(backup)) {
+        KelvoLogger::Warning(std::string("Starting from an empty save document"));
     }
-    KelvoLogger::Warning(std::string("Starting from an empty save document"));
     SetRoot(Json::object());
+}
+
+void InternalSaveHandler::ReportDropped(const std::string& what) {
+    KelvoLogger::Error(what);
+    if (_copyKept || !_loadedText || _saveDataPath.empty()) return;
+    _copyKept = true;
+    std::filesystem::path keptAs;
+    std::string error;
+    if (platform::KeepCopyAside(_saveDataPath, *_loadedText, "partial", &keptAs, &error)) {
+        KelvoLogger::Warning("Part of the save could not be read; the original file was kept as " + keptAs.string());
+    } else {
+        KelvoLogger::Error("Part of the save could not be read, and no copy of the original could be kept: " + error);
+    }
 }
 
 void InternalSaveHandler::SetRoot(Json root) {
@@ -91,8 +137,7 @@ const InternalSaveHandler::Json* InternalSaveHandler::Find(const std::string& ke
 }
 
 void InternalSaveHandler::ReportUnreadable(const std::string& key, const char* what) {
-    KelvoLogger::Error("The saved value for database key " + key + " cannot be read (" + what +
-                       "); using the default");
+    ReportDropped("The saved value for database key " + key + " cannot be read (" + what + "); using the default");
 }
 
 std::string InternalSaveHandler::SerializeSaveData() {
@@ -111,10 +156,14 @@ bool InternalSaveHandler::HasSaveFilePath() {
 bool InternalSaveHandler::SaveToStorage() {
     if (!HasSaveFilePath()) return false;
     std::string text = SerializeSaveData();
-    if (!EnsureDirectoryExists(_saveDataPath)) return false;
+    if (!EnsureDirectoryExists(_saveDataPath)) {
+        _lastSaveFailed = true;
+        return false;
+    }
     // An older text still on its way to the file must not land after this newer one.
     _pendingWrite.Wait();
-    return WriteToFile(_saveDataPath, text);
+    _lastSaveFailed = !WriteToFile(_saveDataPath, text);
+    return !_lastSaveFailed;
 }
 
 platform::WriteHandle InternalSaveHandler::SaveToStorageAsync() {

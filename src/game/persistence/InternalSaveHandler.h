@@ -26,10 +26,21 @@ public:
     int StartupPriority() const override { return ExecutionOrder::SaveHandler; }
     void Awake() override;
 
-    // Reads the save file into the document. A missing file is a first launch (empty document). A file
-    // that cannot be read as a JSON object is moved aside, never deleted, and the backup of the
-    // previous save is used when it is sound; otherwise the game starts from an empty document.
+    // Reads the save file into the document. A file that cannot be read as a JSON object is moved
+    // aside, never deleted; then (and when there is no save file) the backup of the previous save is
+    // used when it is sound, else the game starts from an empty document. A damaged backup is moved
+    // aside too, before the next save would replace it. Temporary files of interrupted saves are
+    // removed.
     static void LoadSavedData();
+
+    // Something read from the save had to be left out or changed: logs `what`, and the first time after
+    // a load keeps a copy of the original file beside it, so nothing of it is lost when the next save
+    // writes back only what could be read.
+    static void ReportDropped(const std::string& what);
+
+    // Whether the latest synchronous save failed (a full or read-only disk, a data directory that is
+    // not a directory). The game's last save when it ends is synchronous.
+    static bool LastSaveFailed() { return _lastSaveFailed; }
 
     // Stores a snapshot of `saveObject` under `key`: an existing member is replaced where it stands,
     // a new one is appended. Pointers, smart pointers and optionals are stored by what they hold; a
@@ -69,6 +80,8 @@ public:
 
 private:
     static bool HasSaveFilePath();
+    // The document in `path`, or nullopt when there is none; an unreadable one is moved aside.
+    static std::optional<Json> ReadDocument(const std::filesystem::path& path, std::string* text);
     static void SetRoot(Json root);
     static void Store(const std::string& key, Json value);
     static const Json* Find(const std::string& key);
@@ -83,6 +96,10 @@ private:
     static inline std::unordered_map<std::string, size_t> _positions;
     // The latest background write of the save file, so that a synchronous write never lands before it.
     static inline platform::WriteHandle _pendingWrite;
+    // The text the document was read from, kept until the run ends in case part of it is dropped later.
+    static inline std::optional<std::string> _loadedText;
+    static inline bool _copyKept = false;
+    static inline bool _lastSaveFailed = false;
 };
 
 template <class T>
@@ -113,6 +130,12 @@ template <class T>
 T InternalSaveHandler::Download(const std::string& key) {
     const Json* stored = Find(key);
     if (!stored) return T{};
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        T value{};
+        if (SaveJson::ReadInteger(*stored, value, "The saved value for database key " + key)) return value;
+        ReportUnreadable(key, "not a whole number");
+        return T{};
+    }
     try {
         if constexpr (SaveJson::IsOptional<T>::value) {
             if (stored->is_null()) return T{};

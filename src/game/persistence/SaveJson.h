@@ -6,6 +6,7 @@
 // and reads its members with ReadMember, so that a member missing from the file keeps the value the
 // record's constructor gave it and a member the record does not know is ignored. Old saves therefore
 // load into newer records, and newer saves into older ones.
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +27,74 @@ inline void ExpectObject(const Json& j, const char* record) {
     }
 }
 
+// Called wherever reading the save had to leave something out or change it (a record, an entry, a
+// clamped number): the save handler then keeps a copy of the original file before the first save
+// replaces it. `what` is logged as an error.
+void ReportDropped(const std::string& what);
+
+// Whole numbers are read checked: the library would wrap a stored 3000000000 into an int. A number out
+// of the type's range is clamped to it and reported; anything but a whole number is refused (false).
+template <class I>
+bool ReadInteger(const Json& j, I& out, const std::string& what) {
+    static_assert(std::is_integral_v<I>);
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<Json::number_unsigned_t>();
+        if (v > static_cast<Json::number_unsigned_t>(std::numeric_limits<I>::max())) {
+            out = std::numeric_limits<I>::max();
+            ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to " + std::to_string(out));
+            return true;
+        }
+        out = static_cast<I>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<Json::number_integer_t>();
+        if constexpr (std::is_unsigned_v<I>) {
+            if (v < 0) {
+                out = 0;
+                ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to 0");
+                return true;
+            }
+            if (static_cast<Json::number_unsigned_t>(v) > std::numeric_limits<I>::max()) {
+                out = std::numeric_limits<I>::max();
+                ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to " + std::to_string(out));
+                return true;
+            }
+        } else {
+            const Json::number_integer_t lo = std::numeric_limits<I>::min(), hi = std::numeric_limits<I>::max();
+            if (v < lo || v > hi) {
+                out = static_cast<I>(v < lo ? lo : hi);
+                ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to " + std::to_string(out));
+                return true;
+            }
+        }
+        out = static_cast<I>(v);
+        return true;
+    }
+    return false;
+}
+
+// Reads one member of a record into `out`. A missing member keeps `out` as it was; a member that
+// cannot be read as T keeps it too and is reported, so the rest of the record still loads.
 template <class T>
 void ReadMember(const Json& j, const char* name, T& out) {
-    if (auto it = j.find(name); it != j.end()) it->get_to(out);
+    auto it = j.find(name);
+    if (it == j.end()) return;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (!ReadInteger(*it, out, std::string("Saved member '") + name + "'")) {
+            ReportDropped(std::string("Saved member '") + name + "' is not a whole number (" + it->type_name() +
+                          "); it keeps its default");
+        }
+    } else {
+        T read = out;
+        try {
+            it->get_to(read);
+            out = std::move(read);
+        } catch (const Json::exception& e) {
+            ReportDropped(std::string("Saved member '") + name + "' cannot be read (" + e.what() +
+                          "); it keeps its default");
+        }
+    }
 }
 
 template <class T>

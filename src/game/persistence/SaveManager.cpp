@@ -31,6 +31,10 @@ void SaveManager::ClearSaveData() {
     InternalSaveHandler::ClearSaveData();
 }
 
+bool SaveManager::LastSaveFailed() {
+    return InternalSaveHandler::LastSaveFailed();
+}
+
 void SaveManager::Awake() {
     Singleton<SaveManager>::Awake();
 }

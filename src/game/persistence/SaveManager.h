@@ -67,6 +67,9 @@ public:
     static void SetDirty();
     static void ForceSave();
     static void ClearSaveData();
+    // Whether the latest synchronous save (the one made when the game goes to the background or ends)
+    // could not be written.
+    static bool LastSaveFailed();
 
     int StartupPriority() const override { return ExecutionOrder::SaveManager; }
     void Awake() override;

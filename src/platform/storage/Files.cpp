@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/core/Log.h"
@@ -169,12 +171,13 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-std::optional<std::string> ReadTextFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadTextFile(const fs::path& path, std::size_t maxBytes) {
+    // Non-blocking, so that opening a pipe with no writer returns at once instead of waiting forever;
+    // it is refused right after as not a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st;
-    // Only regular files: a directory or a pipe would fail oddly or block forever.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -189,6 +192,11 @@ std::optional<std::string> ReadTextFile(const fs::path& path) {
             return std::nullopt;
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            return std::nullopt;
+        }
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -258,11 +266,13 @@ fs::path BackupPathFor(const fs::path& path) {
     return backup;
 }
 
-bool MoveAside(const fs::path& path, std::string_view reason, fs::path* movedTo, std::string* error) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return Fail(error, "cannot move aside", path, errno);
-    if (path.filename().empty()) return Fail(error, "not a file path: '" + path.string() + "'");
+namespace {
 
+// "SaveData.<reason>-<local time>", then "-2", "-3", ... : each candidate is tried by `place`, which
+// answers 0 when it took the name, EEXIST to try the next one, or another errno to give up.
+template <class Place>
+bool PlaceAside(const fs::path& path, std::string_view reason, Place place, fs::path* placedAt,
+                std::string* error, std::string_view what) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -272,14 +282,75 @@ bool MoveAside(const fs::path& path, std::string_view reason, fs::path* movedTo,
 
     for (int n = 1; n <= 1000; ++n) {
         const fs::path candidate = path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
-        const int err = RenameNoReplace(path, candidate);
+        const int err = place(candidate);
         if (err == 0) {
-            if (movedTo) *movedTo = candidate;
+            if (placedAt) *placedAt = candidate;
             return true;
         }
-        if (err != EEXIST) return Fail(error, "cannot move aside", path, err);
+        if (err != EEXIST) return Fail(error, what, path, err);
     }
-    return Fail(error, "cannot move aside '" + path.string() + "': every name is taken");
+    return Fail(error, std::string(what) + " '" + path.string() + "': every name is taken");
+}
+
+}  // namespace
+
+bool MoveAside(const fs::path& path, std::string_view reason, fs::path* movedTo, std::string* error) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return Fail(error, "cannot move aside", path, errno);
+    if (path.filename().empty()) return Fail(error, "not a file path: '" + path.string() + "'");
+    return PlaceAside(
+        path, reason, [&](const fs::path& candidate) { return RenameNoReplace(path, candidate); }, movedTo,
+        error, "cannot move aside");
+}
+
+bool KeepCopyAside(const fs::path& path, std::string_view text, std::string_view reason, fs::path* keptAs,
+                   std::string* error) {
+    if (path.filename().empty()) return Fail(error, "not a file path: '" + path.string() + "'");
+    return PlaceAside(
+        path, reason,
+        [&](const fs::path& candidate) {
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) return errno;
+            int err = 0;
+            const bool ok = WriteAll(fd, text, err) && ::fsync(fd) == 0;
+            if (!ok && err == 0) err = errno;
+            if (::close(fd) != 0 && ok) err = errno;
+            if (!ok || err != 0) {
+                ::unlink(candidate.c_str());
+                return err != 0 && err != EEXIST ? err : EIO;
+            }
+            return 0;
+        },
+        keptAs, error, "cannot keep a copy of");
+}
+
+int RemoveStaleTemporaries(const fs::path& path) {
+    // The names UniqueSibling gives: ".<file>.<kind>-<pid>-<n>".
+    const std::string prefix = "." + path.filename().string() + ".";
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(DirectoryOf(path), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        for (std::string_view kind : {"tmp-", "bak-tmp-"}) {
+            if (rest.substr(0, kind.size()) != kind) continue;
+            const std::string_view numbers = rest.substr(kind.size());
+            const size_t dash = numbers.find('-');
+            if (dash == std::string_view::npos || dash == 0) break;
+            const std::string pidText(numbers.substr(0, dash));
+            if (pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) break;
+            const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+            // Another process that is still alive may be writing it right now.
+            if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) break;
+            if (::unlink(entry.path().c_str()) == 0) {
+                ++removed;
+                log::Info("removed '{}', left behind by an interrupted save", entry.path().string());
+            }
+            break;
+        }
+    }
+    return removed;
 }
 
 }  // namespace platform

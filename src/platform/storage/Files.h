@@ -3,6 +3,7 @@
 // so the interface is whole-file: read it all, or replace it all. The atomic write is the one to use
 // for anything the player would miss: a crash or power cut at any moment leaves either the old or the
 // new document on disk, never a torn one.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,8 +17,14 @@ struct AtomicWriteOptions {
     bool keepBackup = true;
 };
 
-// The whole content of a regular file; nullopt when it is missing, not a regular file, or unreadable.
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
+// Documents larger than this are refused: no save or data file comes near it, and a runaway file
+// must not take all the memory.
+inline constexpr std::size_t kMaxTextFileBytes = 64u << 20;
+
+// The whole content of a regular file; nullopt when it is missing, not a regular file (a pipe, a
+// device, a directory: opening never blocks), larger than `maxBytes`, or unreadable.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
+                                        std::size_t maxBytes = kMaxTextFileBytes);
 
 // Plain in-place write (truncate, then write). A crash mid-write can leave a partial file; use
 // WriteTextFileAtomic for documents that must survive that. The parent directory must exist.
@@ -37,6 +44,17 @@ bool EnsureDirectoryExists(const std::filesystem::path& filePath);
 
 // Removes a file. A missing file is already deleted, so that is success; a directory is refused.
 bool DeleteFile(const std::filesystem::path& path);
+
+// Writes `text` to a new file beside `path` named like MoveAside's, e.g. "SaveData.partial-20261222-
+// 235501", never replacing another file. For keeping the original of a document that was only partly
+// readable, before it is replaced by what could be read of it.
+bool KeepCopyAside(const std::filesystem::path& path, std::string_view text, std::string_view reason,
+                   std::filesystem::path* keptAs = nullptr, std::string* error = nullptr);
+
+// Removes the temporary files that atomic writes of `path` left behind when their process was killed
+// mid-write (".SaveData.tmp-<pid>-<n>"). Files of a writer that is still running are left alone;
+// call it when this process has no write of `path` under way. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // `path` with ".bak" appended: "SaveData" -> "SaveData.bak".
 std::filesystem::path BackupPathFor(const std::filesystem::path& path);

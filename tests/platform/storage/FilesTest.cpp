@@ -198,3 +198,31 @@ TEST(Files, MoveAsideCannotBeSteeredOutOfTheDirectory) {
     EXPECT_FALSE(platform::MoveAside(dir / "missing", "corrupt", &to, &error));
     EXPECT_FALSE(error.empty());
 }
+
+TEST(ReadTextFileLimits, RefusesPipesDevicesAndFilesOverTheLimitWithoutBlocking) {
+    testsupport::TempDir dir;
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(platform::ReadTextFile(pipe), std::nullopt) << "a pipe with no writer must not block";
+    EXPECT_EQ(platform::ReadTextFile("/dev/zero"), std::nullopt);
+
+    const auto big = dir / "big";
+    platform::WriteTextFile(big, std::string(1000, 'x'));
+    EXPECT_EQ(platform::ReadTextFile(big, 999), std::nullopt);
+    EXPECT_EQ(platform::ReadTextFile(big, 1000)->size(), 1000u);
+}
+
+TEST(KeepCopyAside, WritesANewFileBesideAndNeverReplacesOne) {
+    testsupport::TempDir dir;
+    const auto target = dir / "SaveData";
+    platform::WriteTextFile(target, "now");
+    std::filesystem::path first, second;
+    ASSERT_TRUE(platform::KeepCopyAside(target, "original", "partial", &first));
+    ASSERT_TRUE(platform::KeepCopyAside(target, "again", "partial", &second));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.parent_path(), dir.Path());
+    EXPECT_EQ(first.filename().string().rfind("SaveData.partial-", 0), 0u);
+    EXPECT_EQ(platform::ReadTextFile(first), "original");
+    EXPECT_EQ(platform::ReadTextFile(second), "again");
+    EXPECT_EQ(platform::ReadTextFile(target), "now");
+}

@@ -97,6 +97,19 @@ void InternalSaveHandler::LoadSavedData() {
     SetRoot(Json::object());
 }
 
+bool InternalSaveHandler::LoadFromText(std::string text) {
+    _copyKept = false;
+    std::string problem;
+    if (auto doc = ParseDocument(text, problem)) {
+        SetRoot(std::move(*doc));
+        _loadedText = std::move(text);
+        return true;
+    }
+    SetRoot(Json::object());
+    _loadedText.reset();
+    return false;
+}
+
 void InternalSaveHandler::ReportDropped(const std::string& what) {
     KelvoLogger::Error(what);
     if (_copyKept || !_loadedText || _saveDataPath.empty()) return;

@@ -33,6 +33,11 @@ public:
     // removed.
     static void LoadSavedData();
 
+    // Takes `text` as the save file's content, without touching any file: true when it is a readable
+    // JSON object, else the document is left empty. (Tools and the fuzzing harness read documents
+    // this way.)
+    static bool LoadFromText(std::string text);
+
     // Something read from the save had to be left out or changed: logs `what`, and the first time after
     // a load keeps a copy of the original file beside it, so nothing of it is lost when the next save
     // writes back only what could be read.
@@ -134,6 +139,12 @@ T InternalSaveHandler::Download(const std::string& key) {
         T value{};
         if (SaveJson::ReadInteger(*stored, value, "The saved value for database key " + key)) return value;
         ReportUnreadable(key, "not a whole number");
+        return T{};
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        T value{};
+        if (SaveJson::ReadFloating(*stored, value, "The saved value for database key " + key)) return value;
+        ReportUnreadable(key, "not a number");
         return T{};
     }
     try {

@@ -74,6 +74,23 @@ bool ReadInteger(const Json& j, I& out, const std::string& what) {
     return false;
 }
 
+// Numbers with a fraction likewise: a stored 1e300 does not fit a float, and converting it would be
+// undefined. Out of range is clamped to the largest finite value and reported; a non-number is false.
+template <class F>
+bool ReadFloating(const Json& j, F& out, const std::string& what) {
+    static_assert(std::is_floating_point_v<F>);
+    if (!j.is_number()) return false;
+    const double v = j.get<double>();
+    const double limit = static_cast<double>(std::numeric_limits<F>::max());
+    if (v > limit || v < -limit) {
+        out = v > 0 ? std::numeric_limits<F>::max() : std::numeric_limits<F>::lowest();
+        ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped");
+        return true;
+    }
+    out = static_cast<F>(v);
+    return true;
+}
+
 // Reads one member of a record into `out`. A missing member keeps `out` as it was; a member that
 // cannot be read as T keeps it too and is reported, so the rest of the record still loads.
 template <class T>
@@ -83,6 +100,11 @@ void ReadMember(const Json& j, const char* name, T& out) {
     if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
         if (!ReadInteger(*it, out, std::string("Saved member '") + name + "'")) {
             ReportDropped(std::string("Saved member '") + name + "' is not a whole number (" + it->type_name() +
+                          "); it keeps its default");
+        }
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!ReadFloating(*it, out, std::string("Saved member '") + name + "'")) {
+            ReportDropped(std::string("Saved member '") + name + "' is not a number (" + it->type_name() +
                           "); it keeps its default");
         }
     } else {

@@ -90,13 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         PartialCase{"RootOfTheWrongType", R"({"gameData":[1,2]})", {}, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SaveHardeningTest, OutOfRangeNumbersAreClampedForEveryWholeNumberType) {
-    WriteFile(SavePath(), R"({"big": 3000000000, "negative": -1, "huge": 18446744073709551615})");
+TEST_F(SaveHardeningTest, OutOfRangeNumbersAreClampedForEveryNumberType) {
+    WriteFile(SavePath(), R"({"big": 3000000000, "negative": -1, "huge": 18446744073709551615, "far": -1e300})");
     StartSaveSystem(false);
     EXPECT_EQ(SaveManager::Download<int>("big"), INT_MAX);
     EXPECT_EQ(SaveManager::Download<unsigned>("negative"), 0u);
     EXPECT_EQ(SaveManager::Download<long long>("huge"), LLONG_MAX);
-    EXPECT_EQ(log.Errors("out of range"), 3);
+    EXPECT_EQ(SaveManager::Download<float>("far"), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(SaveManager::Download<double>("far"), -1e300);
+    EXPECT_EQ(log.Errors("out of range"), 4);
 }
 
 TEST_F(SaveHardeningTest, AMissingSaveWithASoundBackupContinuesFromTheBackupAndKeepsIt) {

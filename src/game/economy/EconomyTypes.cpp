@@ -3,9 +3,11 @@
 #include "game/economy/Price.h"
 #include "game/economy/Resource.h"
 #include "game/economy/ResourceSystem.h"
+#include "game/economy/UI_ResourceDisplay.h"
 
 void RegisterEconomyTypes(platform::TypeRegistry& r) {
     r.Asset<Resource>("Resource");
     r.Asset<ResourceSystem>("ResourceSystem");
     r.Record<Price>("Price");
+    r.Component<UI_ResourceDisplay>("UI_ResourceDisplay");
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/PresentationSystem.h"
+#include "platform/tween/TweenEngine.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -256,4 +258,30 @@ TEST(EngineSystems, LookedUpByTypeAndDestroyedNewestFirst) {
         EXPECT_EQ(&engine.GetSystem<FirstSystem>(), &first);
     }
     EXPECT_EQ(log.events, (std::vector<std::string>{"second gone, first still there", "first gone"}));
+}
+
+TEST(EngineSystems, ClocksAndTimeScaleDoNotOutliveTheEngine) {
+    {
+        platform::Engine engine;
+        Time::SetTimeScale(0.5f);
+        engine.StepFrames(3);
+        EXPECT_EQ(Time::FrameCount(), 3u);
+    }
+    EXPECT_EQ(Time::FrameCount(), 0u);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::GameTime(), 0.0f);
+}
+
+TEST(EngineSystems, EachInstalledEngineHasItsOwnTweensAndPresentation) {
+    {
+        platform::Engine engine;
+        platform::InstallEngineSystems(engine);
+        EXPECT_EQ(&PresentationSystem::Get(), engine.TryGetSystem<PresentationSystem>());
+        EXPECT_EQ(TweenEngine::Get().Serial(), engine.GetSystem<TweenEngine>().Serial());
+    }
+    platform::Engine engine;
+    EXPECT_EQ(TweenEngine::CurrentOrNull(), nullptr) << "nothing survives the old engine";
+    EXPECT_EQ(PresentationSystem::CurrentOrNull(), nullptr);
+    platform::InstallEngineSystems(engine);
+    EXPECT_NE(TweenEngine::CurrentOrNull(), nullptr);
 }

@@ -151,6 +151,23 @@ TEST_F(LifecycleTest, RefsToDestroyedComponentsReadEmpty) {
     EXPECT_EQ(o.GetComponent<Quiet>(), nullptr);
 }
 
+using RefDeathTest = TestWorld;
+
+TEST_F(RefDeathTest, DereferencingARefToADestroyedTargetAssertsInDebugBuilds) {
+    auto& o = Make();
+    Ref<Quiet> q(&o.AddComponent<Quiet>());
+    Ref<Transform> t(&o.GetTransform());
+    EXPECT_EQ(&*q, q.Get()) << "a live target goes through";
+    Engine::Destroy(o);
+    Frames(1);
+    EXPECT_EQ(q.Get(), nullptr) << "asking stays legal";
+    EXPECT_EQ(t.Get(), nullptr);
+    // operator-> only hands out the pointer, so without the check (NDEBUG) this is harmless.
+    EXPECT_DEBUG_DEATH((void)q.operator->(), "after its target was destroyed");
+    EXPECT_DEBUG_DEATH((void)t.operator->(), "after its target was destroyed");
+    EXPECT_DEBUG_DEATH((void)Ref<Quiet>().operator->(), "empty Ref");
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesSceneButKeepsPersistentObjects) {
     int built = 0;
     engine.SetSceneBuilder([&](Engine& e, int index) {

@@ -11,6 +11,7 @@
 #include "game/persistence/SaveManager.h"
 #include "game/persistence/UnlockableObject.h"
 #include "platform/core/Engine.h"
+#include "platform/runtime/EngineSystems.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Files.h"
 
@@ -62,6 +63,7 @@ void BM_SaveSerialize(benchmark::State& state) {
     platform::SetDataDirectoryOverride(dir);
     {
         platform::Engine engine;
+        platform::InstallEngineSystems(engine);
         auto& system = platform::SceneObject::Create("SaveSystem");
         system.AddComponent<SaveSystem::Internal::InternalSaveHandler>();
         auto& manager = system.AddComponent<SaveManager>();

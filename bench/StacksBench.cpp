@@ -8,6 +8,7 @@
 #include "game/stacks/StacksTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/EngineTypes.h"
+#include "platform/runtime/EngineSystems.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void BM_PoolGetRelease(benchmark::State& state) {
     platform::RegisterEngineTypes(registry);
     RegisterStacksTypes(registry);
     platform::Engine engine;
+    platform::InstallEngineSystems(engine);
     platform::SceneObject& templ = platform::SceneObject::Create("MoneyNote");
     templ.SetActive(false);
     auto& note = templ.AddComponent<Demo_MoneyObject>();

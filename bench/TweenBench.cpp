@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/runtime/EngineSystems.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_TweenJumps(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
+    platform::InstallEngineSystems(engine);
     Tweens().SetCapacity(count, 16);
     std::vector<SceneObject*> objects;
     for (int i = 0; i < count; ++i) {
@@ -38,6 +40,7 @@ BENCHMARK(BM_TweenJumps)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_Sequences(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
+    platform::InstallEngineSystems(engine);
     Tweens().SetCapacity(2 * count, count);
     SceneObject& pile = SceneObject::Create("pile");
     for (int i = 0; i < count; ++i) {

@@ -1,12 +1,18 @@
 # One static library per engine or game folder, so that a folder builds and is tested on its own.
 # The layer targets `platform` and `game` bundle them.
 #
-#   ss_module(NAME platform_core DIRS core routines DEPS platform_math PUBLIC_LIBS glm::glm)
+#   ss_module(NAME platform_reflect LAYER platform DIRS reflect
+#             DEPS platform_core nlohmann_json::nlohmann_json PRIVATE_DEPS platform_storage)
+#
+# DEPS are what the module's headers include: they pass on to whoever uses the module. PRIVATE_DEPS
+# are what only its .cpp files use: they are linked, but their headers stay out of the users' reach.
+# scripts/check-layers reads these lines and fails on an include the declarations do not allow.
 #
 # Sources are the .cpp files directly inside src/<layer>/<dir>. A folder without sources yet gives
-# a header-only (INTERFACE) target, so dependants can name it before it has code.
+# a header-only (INTERFACE) target, so dependants can name it before it has code; its users compile
+# its headers, so there every dependency passes on (declare them as DEPS).
 function(ss_module)
-  cmake_parse_arguments(M "" "NAME;LAYER" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME;LAYER" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS M_DIRS)
     file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${M_LAYER}/${dir}/*.cpp")
@@ -15,14 +21,14 @@ function(ss_module)
   if(sources)
     add_library(${M_NAME} STATIC ${sources})
     target_include_directories(${M_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
     if(SS_LOGGING)
       target_compile_definitions(${M_NAME} PUBLIC LOGGING_ENABLED)
     endif()
   else()
     add_library(${M_NAME} INTERFACE)
     target_include_directories(${M_NAME} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
+    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS} ${M_PRIVATE_DEPS})
     if(SS_LOGGING)
       target_compile_definitions(${M_NAME} INTERFACE LOGGING_ENABLED)
     endif()

@@ -14,6 +14,7 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Project.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/EngineSystems.h"
 #include "platform/storage/AsyncFileWriter.h"
 #include "platform/storage/DataDirectory.h"
 
@@ -68,6 +69,7 @@ Session::Session(const Options& options) : _options(options) {
     // Assets live for a whole run; a new session (a test, a restart) reads them afresh.
     platform::AssetDatabase::Instance().Clear();
     _engine = std::make_unique<platform::Engine>();
+    platform::InstallEngineSystems(*_engine);
 }
 
 Session::~Session() {

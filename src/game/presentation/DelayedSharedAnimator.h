@@ -1,7 +1,7 @@
 #pragma once
 // Plays a shared animation on a node a little after it is asked to (a pile that pulses once the object
 // flying into it has landed).
-#include "game/presentation/ITransformHolder.h"
+#include "game/foundation/ITransformHolder.h"
 #include "game/presentation/SharedAnimationBase.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/routines/Routine.h"

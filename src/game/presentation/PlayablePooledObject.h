@@ -2,7 +2,7 @@
 // Short-lived presentation objects (particle bursts, one-shot sounds, floating texts) that are looked
 // up by id and played at a position. Each one goes back to its pool by itself once its lifetime is
 // over, counted from the moment it was handed out, whether or not anyone played it.
-#include "game/stacks/PooledObject.h"
+#include "game/foundation/PooledObject.h"
 #include "platform/reflect/TypeRegistry.h"
 
 class PlayablePooledObject : public PooledObject<PlayablePooledObject> {

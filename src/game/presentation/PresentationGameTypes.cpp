@@ -5,7 +5,6 @@
 #include "game/presentation/CameraLooker.h"
 #include "game/presentation/CameraShaker.h"
 #include "game/presentation/DelayedSharedAnimator.h"
-#include "game/presentation/Demo_TextOnMoneyCollect.h"
 #include "game/presentation/FakeTransformChild.h"
 #include "game/presentation/PlayEffect.h"
 #include "game/presentation/PlayableAudio.h"
@@ -39,7 +38,6 @@ void RegisterGamePresentationTypes(platform::TypeRegistry& r) {
     r.Component<PlayableManager>("PlayableManager");
     r.Component<PlayableSceneEvent>("PlayableSceneEvent");
     r.Component<PlayEffect>("PlayEffect");
-    r.Component<Demo_TextOnMoneyCollect>("Demo_TextOnMoneyCollect");
 
     // Sounds.
     r.Record<AudioManagerClip>("AudioManagerClip");

@@ -4,7 +4,7 @@
 // A holder registers itself while it is enabled and unregisters when it is disabled.
 #include <unordered_map>
 
-#include "game/presentation/ITransformHolder.h"
+#include "game/foundation/ITransformHolder.h"
 #include "platform/core/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/tween/Tween.h"

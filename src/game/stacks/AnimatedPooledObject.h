@@ -4,8 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "game/foundation/PooledObject.h"
 #include "game/stacks/ObjectTransfer.h"
-#include "game/stacks/PooledObject.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/tween/Tween.h"

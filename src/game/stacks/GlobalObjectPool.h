@@ -3,8 +3,8 @@
 // hands out copies of a template and takes them back.
 #include <memory>
 
+#include "game/foundation/PooledObject.h"
 #include "game/foundation/Singleton.h"
-#include "game/stacks/PooledObject.h"
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/presentation/ITransformHolder.h"
+#include "game/foundation/ITransformHolder.h"
 #include "game/stacks/ObjectTransfer.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Math.h"

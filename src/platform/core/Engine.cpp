@@ -46,6 +46,7 @@ Engine::~Engine() {
         _systemsByType[_systems.back().typeIndex] = nullptr;
         _systems.pop_back();
     }
+    Time::_s = Time::State{};
     current = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // The root of everything the engine can hand out and later take away: scene objects, components and
 // assets. Long-lived links to them are held as Ref<T>, which reads as empty once the target is gone,
 // so no game code can touch a destroyed object.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,9 +78,12 @@ public:
         if (p && !o) _token.reset(), _ptr = nullptr;  // not an engine object: cannot be tracked
     }
 
+    // Null once the target is gone: ask this (or test the Ref) before using what might be gone.
     T* Get() const { return (_token && _token->alive) ? _ptr : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Going through the Ref means the caller knows the target is there; debug builds check it, so a
+    // destroyed target is caught where it is touched rather than as a crash further on.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsSet() const { return _ptr != nullptr; }  // true even after the target died
 
@@ -95,6 +99,13 @@ public:
     }
 
 private:
+    T* Checked() const {
+        T* p = Get();
+        assert((p || !_ptr) && "Ref dereferenced after its target was destroyed");
+        assert(p && "empty Ref dereferenced");
+        return p;
+    }
+
     T* _ptr = nullptr;
     std::shared_ptr<LifeToken> _token;
 };

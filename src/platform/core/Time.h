@@ -1,5 +1,8 @@
 #pragma once
-// The frame's clocks, read by game code. Set by the engine at the start of each frame.
+// The frame's clocks, read by game code as Time::DeltaTime() and the like. The Engine owns them: it is
+// their only writer, resets them when it is made and again when it goes (so no clock, time scale
+// included, outlives the Engine that ran it), and advances them at the start of each frame. They stay
+// static reads because there is exactly one Engine at a time and every frame reads them many times.
 #include <cstdint>
 
 namespace platform {

@@ -1,11 +1,12 @@
 #include "platform/render/PresentationSystem.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
 
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -13,52 +14,31 @@
 
 namespace platform {
 
-namespace {
-
-PresentationSystem* engineSystem = nullptr;  // the system of `owner`
-const Engine* owner = nullptr;
-
-// Lives inside the Engine's frame hook, so the system goes when the Engine's hooks go (a new Engine
-// may well reuse the old one's address).
-struct Teardown {
-    PresentationSystem* system;
-    explicit Teardown(PresentationSystem* s) : system(s) {}
-    Teardown(const Teardown&) = delete;
-    Teardown& operator=(const Teardown&) = delete;
-    ~Teardown() {
-        if (engineSystem == system) {
-            engineSystem = nullptr;
-            owner = nullptr;
-        }
-        delete system;
-    }
-};
-
-}  // namespace
-
 PresentationSystem& PresentationSystem::Get() {
-    Engine& engine = Engine::Current();
-    if (engineSystem && owner == &engine) return *engineSystem;
-    auto* system = new PresentationSystem();
-    auto teardown = std::make_shared<Teardown>(system);
-    engine.AddFrameHook(FramePhase::Animation, [teardown] { teardown->system->Tick(); });
-    engineSystem = system;
-    owner = &engine;
+    PresentationSystem* system = CurrentOrNull();
+    if (!system) {
+        log::Error(
+            "presentation used without an engine that has a presentation system (InstallEngineSystems)");
+        std::abort();
+    }
     return *system;
 }
 
 PresentationSystem* PresentationSystem::CurrentOrNull() {
     const Engine* engine = Engine::CurrentOrNull();
-    return engine && owner == engine ? engineSystem : nullptr;
+    return engine ? engine->TryGetSystem<PresentationSystem>() : nullptr;
 }
 
-PresentationSystem::PresentationSystem() {
+PresentationSystem::PresentationSystem(Engine& engine) : _engine(engine) {
     _animators.reserve(64);
     _pendingPlays.reserve(16);
     _playingNow.reserve(16);
+    _frameHook = engine.AddFrameHook(FramePhase::Animation, [this] { Tick(); });
 }
 
-PresentationSystem::~PresentationSystem() = default;
+PresentationSystem::~PresentationSystem() {
+    _engine.RemoveFrameHook(_frameHook);
+}
 
 // ---- Animators ----------------------------------------------------------------------------------
 

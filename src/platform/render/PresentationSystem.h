@@ -1,31 +1,36 @@
 #pragma once
 // The per-engine bookkeeping of the presentation components: which animators advance each frame,
 // which audio sources still owe their play-on-awake, which virtual cameras compete for the view, and
-// where overlay touches go. Made on first use and hooked into that Engine's animation phase; it goes
-// when the Engine goes, so a new Engine (every test has one) starts clean.
+// where overlay touches go. One of the systems the Engine owns (see the runtime's installer): it runs
+// in the Engine's animation phase and goes when the Engine goes, so a new Engine (every test has one)
+// starts clean.
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
 
 namespace platform {
 
+class Engine;
 class Animator;
 class Camera;
 class AudioSource;
 class VirtualCamera;
 class Selectable;
 
-class PresentationSystem {
+class PresentationSystem final : public EngineSystem {
 public:
-    // The system of the running Engine, made and hooked in on first use.
+    // The system of the running Engine. It never makes one: an Engine gets it when its systems are
+    // installed, and asking without one is a programming error.
     static PresentationSystem& Get();
-    // Without making one (teardown paths).
+    // Null with no Engine or an Engine without this system (teardown paths).
     static PresentationSystem* CurrentOrNull();
 
-    PresentationSystem();
-    ~PresentationSystem();
+    // Hooks itself into the engine's animation phase; the hook goes with it.
+    explicit PresentationSystem(Engine& engine);
+    ~PresentationSystem() override;
     PresentationSystem(const PresentationSystem&) = delete;
     PresentationSystem& operator=(const PresentationSystem&) = delete;
 
@@ -54,6 +59,8 @@ public:
 private:
     void RouteTouches();
 
+    Engine& _engine;
+    int _frameHook = 0;
     std::vector<Animator*> _animators;
     size_t _deadAnimators = 0;
     bool _ticking = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/core/Engine.h"
@@ -18,26 +19,8 @@ using detail::TweenSlot;
 
 namespace {
 
+// Tells handles of one tween engine from those of an earlier one, which may have had the same address.
 uint32_t nextSerial = 1;
-TweenEngine* engineTweens = nullptr;  // the tween engine of `owner`
-const Engine* owner = nullptr;
-std::unique_ptr<TweenEngine> detached;  // for code that runs without an Engine (benchmarks)
-
-// Lives inside the Engine's frame hook, so it goes when the Engine's hooks go: the Engine has no
-// teardown callback, and a new Engine may well reuse the old one's address.
-struct Teardown {
-    TweenEngine* tweens;
-    explicit Teardown(TweenEngine* t) : tweens(t) {}
-    Teardown(const Teardown&) = delete;
-    Teardown& operator=(const Teardown&) = delete;
-    ~Teardown() {
-        if (engineTweens == tweens) {
-            engineTweens = nullptr;
-            owner = nullptr;
-        }
-        delete tweens;
-    }
-};
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Steps of float frame times add up with rounding; an end this close counts as reached.
@@ -53,33 +36,30 @@ double FullDuration(const TweenSlot& s) {
 
 TweenEngine& TweenEngine::Get() {
     Engine* engine = Engine::CurrentOrNull();
-    if (!engine) {
-        if (!detached) detached = std::make_unique<TweenEngine>();
-        return *detached;
+    TweenEngine* tweens = engine ? engine->TryGetSystem<TweenEngine>() : nullptr;
+    if (!tweens) {
+        log::Error("tweens used without an engine that has a tween engine (InstallEngineSystems)");
+        std::abort();
     }
-    if (engineTweens && owner == engine) return *engineTweens;
-    auto* tweens = new TweenEngine();
-    auto teardown = std::make_shared<Teardown>(tweens);
-    engine->AddFrameHook(FramePhase::Tweens, [teardown] {
-        teardown->tweens->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
-    });
-    engineTweens = tweens;
-    owner = engine;
     return *tweens;
 }
 
 TweenEngine* TweenEngine::CurrentOrNull() {
     const Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return detached.get();
-    return owner == engine ? engineTweens : nullptr;
+    return engine ? engine->TryGetSystem<TweenEngine>() : nullptr;
 }
 
-TweenEngine::TweenEngine() : _impl(std::make_unique<Impl>()), _serial(nextSerial++) {
+TweenEngine::TweenEngine(Engine& engine)
+    : _engine(engine), _impl(std::make_unique<Impl>()), _serial(nextSerial++) {
     _impl->serial = _serial;
     _impl->Reserve(kDefaultTweenCapacity, kDefaultSequenceCapacity);
+    _frameHook = engine.AddFrameHook(FramePhase::Tweens,
+                                     [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
 
-TweenEngine::~TweenEngine() = default;
+TweenEngine::~TweenEngine() {
+    _engine.RemoveFrameHook(_frameHook);
+}
 
 void TweenEngine::SetCapacity(int tweens, int sequences) {
     _impl->Reserve(tweens, sequences);

@@ -1,28 +1,35 @@
 #pragma once
-// The tween engine: one per Engine, made on first use. It keeps every tween in preallocated pools and
-// advances them in the frame's tween phase (after the Update hooks, before routines resume), which is
-// where their callbacks run. Nothing is allocated per frame once the pools are big enough.
+// The tween engine: one per Engine, one of the systems the Engine owns (see the runtime's installer).
+// It keeps every tween in preallocated pools and advances them in the frame's tween phase (after the
+// Update hooks, before routines resume), which is where their callbacks run. Nothing is allocated per
+// frame once the pools are big enough.
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/EngineSystem.h"
+
 namespace platform {
+
+class Engine;
 
 namespace detail {
 struct TweenAccess;
 }
 
-class TweenEngine {
+class TweenEngine final : public EngineSystem {
 public:
-    // The tween engine of the running Engine: created and hooked into its frame on first use, torn
-    // down with that Engine. With no Engine, a detached one that advances only when Update is called.
+    // The tween engine of the running Engine. It never makes one: an Engine gets its tween engine when
+    // its systems are installed, and asking without one is a programming error.
     static TweenEngine& Get();
+    // Null with no Engine or an Engine without tweens (teardown paths, handles read late).
     static TweenEngine* CurrentOrNull();
 
     static constexpr int kDefaultTweenCapacity = 512;
     static constexpr int kDefaultSequenceCapacity = 128;
 
-    TweenEngine();
-    ~TweenEngine();  // drops every tween without running callbacks
+    // Hooks itself into the engine's tween phase; the hook goes with it.
+    explicit TweenEngine(Engine& engine);
+    ~TweenEngine() override;  // drops every tween without running callbacks
     TweenEngine(const TweenEngine&) = delete;
     TweenEngine& operator=(const TweenEngine&) = delete;
 
@@ -47,8 +54,10 @@ public:
 
 private:
     friend struct detail::TweenAccess;
+    Engine& _engine;
     std::unique_ptr<Impl> _impl;
     uint32_t _serial;
+    int _frameHook = 0;
 };
 
 inline TweenEngine& Tweens() {

@@ -31,9 +31,6 @@ public:
     // catches the touch, so the joystick does not start under it.
     static Selectable* At(Vec2 screenPoint);
 
-    // Makes sure the presentation system runs, since it routes the touches.
-    void OnEnable() override;
-
     static void Describe(TypeBuilder<Selectable>& t);
 
 protected:

@@ -7,7 +7,6 @@
 #include "platform/input/Input.h"
 #include "platform/input/JoystickState.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/render/PresentationSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -194,10 +193,6 @@ void Selectable::Describe(TypeBuilder<Selectable>& t) {
 
 bool Selectable::IsInteractable() const {
     return _interactable && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(GetSceneObject());
-}
-
-void Selectable::OnEnable() {
-    PresentationSystem::Get();
 }
 
 void Selectable::Click() {

@@ -1,8 +1,8 @@
 // The concrete playables (floating text, one-shot effect, audio, particles), the audio manager and
 // the money text.
 #include "PresentationTestSupport.h"
+#include "game/demo/Demo_TextOnMoneyCollect.h"
 #include "game/presentation/AudioManager.h"
-#include "game/presentation/Demo_TextOnMoneyCollect.h"
 #include "game/presentation/PlayableAudio.h"
 #include "game/presentation/PlayablePooledEffect.h"
 #include "game/presentation/PlayablePooledParticleSystem.h"

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/PresentationSystem.h"
+#include "platform/tween/TweenEngine.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -149,6 +151,23 @@ TEST_F(LifecycleTest, RefsToDestroyedComponentsReadEmpty) {
     EXPECT_EQ(o.GetComponent<Quiet>(), nullptr);
 }
 
+using RefDeathTest = TestWorld;
+
+TEST_F(RefDeathTest, DereferencingARefToADestroyedTargetAssertsInDebugBuilds) {
+    auto& o = Make();
+    Ref<Quiet> q(&o.AddComponent<Quiet>());
+    Ref<Transform> t(&o.GetTransform());
+    EXPECT_EQ(&*q, q.Get()) << "a live target goes through";
+    Engine::Destroy(o);
+    Frames(1);
+    EXPECT_EQ(q.Get(), nullptr) << "asking stays legal";
+    EXPECT_EQ(t.Get(), nullptr);
+    // operator-> only hands out the pointer, so without the check (NDEBUG) this is harmless.
+    EXPECT_DEBUG_DEATH((void)q.operator->(), "after its target was destroyed");
+    EXPECT_DEBUG_DEATH((void)t.operator->(), "after its target was destroyed");
+    EXPECT_DEBUG_DEATH((void)Ref<Quiet>().operator->(), "empty Ref");
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesSceneButKeepsPersistentObjects) {
     int built = 0;
     engine.SetSceneBuilder([&](Engine& e, int index) {
@@ -256,4 +275,30 @@ TEST(EngineSystems, LookedUpByTypeAndDestroyedNewestFirst) {
         EXPECT_EQ(&engine.GetSystem<FirstSystem>(), &first);
     }
     EXPECT_EQ(log.events, (std::vector<std::string>{"second gone, first still there", "first gone"}));
+}
+
+TEST(EngineSystems, ClocksAndTimeScaleDoNotOutliveTheEngine) {
+    {
+        platform::Engine engine;
+        Time::SetTimeScale(0.5f);
+        engine.StepFrames(3);
+        EXPECT_EQ(Time::FrameCount(), 3u);
+    }
+    EXPECT_EQ(Time::FrameCount(), 0u);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::GameTime(), 0.0f);
+}
+
+TEST(EngineSystems, EachInstalledEngineHasItsOwnTweensAndPresentation) {
+    {
+        platform::Engine engine;
+        platform::InstallEngineSystems(engine);
+        EXPECT_EQ(&PresentationSystem::Get(), engine.TryGetSystem<PresentationSystem>());
+        EXPECT_EQ(TweenEngine::Get().Serial(), engine.GetSystem<TweenEngine>().Serial());
+    }
+    platform::Engine engine;
+    EXPECT_EQ(TweenEngine::CurrentOrNull(), nullptr) << "nothing survives the old engine";
+    EXPECT_EQ(PresentationSystem::CurrentOrNull(), nullptr);
+    platform::InstallEngineSystems(engine);
+    EXPECT_NE(TweenEngine::CurrentOrNull(), nullptr);
 }

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/EngineSystems.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenEngine.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -429,11 +431,13 @@ TEST(TweenEngineLifetime, EachEngineHasItsOwnTweensAndOldHandlesReadInactive) {
     float a = 0;
     {
         Engine engine;
+        InstallEngineSystems(engine);
         old = DOFloat([&] { return a; }, [&](float v) { a = v; }, 1, 10.0f);
         engine.StepFrames(2);
         EXPECT_GT(a, 0);
     }
     Engine engine;  // may well live at the old one's address
+    InstallEngineSystems(engine);
     EXPECT_FALSE(old.IsActive());
     float b = 0;
     Tween fresh = DOFloat([&] { return b; }, [&](float v) { b = v; }, 1, 0.1f);
@@ -441,6 +445,17 @@ TEST(TweenEngineLifetime, EachEngineHasItsOwnTweensAndOldHandlesReadInactive) {
     engine.StepFrames(10);
     EXPECT_EQ(b, 1);
     EXPECT_FALSE(fresh.IsActive());
+}
+
+TEST(TweenEngineLifetime, AnEngineWithoutTweensGetsNoneMadeBehindItsBack) {
+    Engine engine;
+    EXPECT_EQ(TweenEngine::CurrentOrNull(), nullptr);
+    SceneObject& o = SceneObject::Create("o");
+    EXPECT_EQ(KillTweensOf(&o.GetTransform()), 0);
+    EXPECT_FALSE(IsTweening(&o.GetTransform()));
+    EXPECT_FALSE(Tween().IsActive());
+    EXPECT_EQ(TweenEngine::CurrentOrNull(), nullptr);
+    EXPECT_DEATH(DOMove(o.GetTransform(), {1, 0, 0}, 1), "");  // said in the log, which goes to stdout
 }
 
 }  // namespace

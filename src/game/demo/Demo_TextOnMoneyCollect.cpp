@@ -1,4 +1,4 @@
-#include "game/presentation/Demo_TextOnMoneyCollect.h"
+#include "game/demo/Demo_TextOnMoneyCollect.h"
 
 #include "game/foundation/KelvoLogger.h"
 #include "game/presentation/PlayableTextFadeAway.h"
@@ -30,7 +30,7 @@ std::string Demo_TextOnMoneyCollect::FormatValue(int value) {
 
 void Demo_TextOnMoneyCollect::SpawnText(Demo_MoneyObject* note) {
     if (!note || !_textObjectPool) return;
-    // Seen through its interfaces, so this folder needs nothing compiled into the stacks folder.
+    // Seen through its interfaces: the value and the node are all a text needs.
     IValueHolder<int>& valued = *note;
     ITransformHolder& holder = *note;
     const platform::Vec3 position = holder.Transform().Position() + _spawnOffset;

@@ -1,9 +1,10 @@
 #pragma once
 // Base of every pooled scene object (money notes, shields, loot, playables). It knows the pool it came
-// from and goes back to it instead of being destroyed.
+// from and goes back to it instead of being destroyed. Kept with the shared pieces, below both the
+// stacks and the presentation folder, because both pool their objects (notes and shields, playables).
 #include <memory>
 
-#include "game/presentation/ITransformHolder.h"
+#include "game/foundation/ITransformHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ObjectPool.h"
 

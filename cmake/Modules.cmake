@@ -3,15 +3,30 @@
 #
 #   ss_module(NAME platform_core DIRS core routines DEPS platform_math PUBLIC_LIBS glm::glm)
 #
-# Sources are the .cpp files directly inside src/<layer>/<dir>. A folder without sources yet gives
-# a header-only (INTERFACE) target, so dependants can name it before it has code.
+# Sources are the .cpp files directly inside src/<layer>/<dir>, plus the files matching the SOURCES
+# patterns (relative to src/<layer>), minus those whose path matches the EXCLUDE regular expression.
+# That lets a folder keep a device adapter beside its headless code while the adapter builds into a
+# module of its own:
+#
+#   ss_module(NAME platform_present DIRS audio EXCLUDE "/Sdl[^/]*\\.cpp$" ...)
+#   ss_module(NAME platform_sdl SOURCES "audio/Sdl*.cpp" ...)
+#
+# A folder without sources yet gives a header-only (INTERFACE) target, so dependants can name it
+# before it has code.
 function(ss_module)
-  cmake_parse_arguments(M "" "NAME;LAYER" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME;LAYER;EXCLUDE" "DIRS;SOURCES;DEPS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS M_DIRS)
     file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${M_LAYER}/${dir}/*.cpp")
     list(APPEND sources ${found})
   endforeach()
+  foreach(pattern IN LISTS M_SOURCES)
+    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${M_LAYER}/${pattern}")
+    list(APPEND sources ${found})
+  endforeach()
+  if(M_EXCLUDE AND sources)
+    list(FILTER sources EXCLUDE REGEX "${M_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${M_NAME} STATIC ${sources})
     target_include_directories(${M_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")

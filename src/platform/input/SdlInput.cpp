@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Selectable.h"
 
 namespace platform {
 
@@ -49,6 +53,41 @@ std::optional<KeyCode> KeyFor(SDL_Scancode code) {
 // SDL's fingers are in [0,1] of the window, y down; ours are screen pixels, y up.
 Vec2 TouchPosition(float x, float y) {
     return {x * static_cast<float>(Screen::Width()), (1.f - y) * static_cast<float>(Screen::Height())};
+}
+
+// The text field the player is typing into, if any.
+InputField* FocusedField() {
+    const Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return nullptr;
+    std::vector<InputField*> fields;
+    engine->FindAll(fields, false);
+    for (InputField* f : fields)
+        if (f->IsFocused() && f->IsInteractable()) return f;
+    return nullptr;
+}
+
+// Drops the last character (not just its last byte) of UTF-8 text.
+std::string WithoutLastCharacter(std::string text) {
+    size_t end = text.size();
+    while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+    text.resize(end > 0 ? end - 1 : 0);
+    return text;
+}
+
+// Keys that edit the focused field. True when the key was for the field.
+bool EditField(InputField& field, const SDL_KeyboardEvent& k) {
+    switch (k.keysym.scancode) {
+        case SDL_SCANCODE_BACKSPACE:
+            if (!field.Text().empty()) field.SetText(WithoutLastCharacter(field.Text()));
+            return true;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_ESCAPE:
+            field.EndEdit();
+            return true;
+        default:
+            return true;  // typed, not steering: the characters come as text input
+    }
 }
 
 }  // namespace
@@ -159,14 +198,25 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             const SDL_KeyboardEvent& k = event.key;
             const bool down = event.type == SDL_KEYDOWN;
+            // While a text field has the focus, keys type (repeats too) and neither steer nor mute;
+            // a key let go still goes up, so one held before the field took the focus is released.
+            if (down) {
+                if (InputField* field = FocusedField()) return EditField(*field, k);
+            }
             if (down && k.repeat) return false;
             if (k.keysym.sym == SDLK_m) {
                 if (down && _toggleMute) _toggleMute();
                 return true;
             }
             const std::optional<KeyCode> key = KeyFor(k.keysym.scancode);
-            if (!key) return false;
+            if (!key || (!down && !_keysDown[static_cast<size_t>(*key)])) return false;
             Key(*key, down);
+            return true;
+        }
+        case SDL_TEXTINPUT: {
+            InputField* field = FocusedField();
+            if (!field) return false;
+            field->SetText(field->Text() + event.text.text);
             return true;
         }
         case SDL_WINDOWEVENT:

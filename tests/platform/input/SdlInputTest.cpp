@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 using namespace platform;
 
@@ -53,6 +54,13 @@ SDL_Event Key(Uint32 type, SDL_Scancode code, SDL_Keycode sym = SDLK_UNKNOWN, bo
     return e;
 }
 
+SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    return e;
+}
+
 SDL_Event FocusLost() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -65,13 +73,14 @@ class SdlInputTest : public PresentTest {
 protected:
     SdlInput input;
     FloatingJoystick* joystick = nullptr;
+    SceneObject* canvas = nullptr;
 
     void SetUp() override {
         PresentTest::SetUp();
-        SceneObject& canvas = Make("Canvas");
-        canvas.AddComponent<Canvas>();
-        canvas.AddComponent<RectTransform>();
-        SceneObject& o = Make("Joystick", &canvas.GetTransform());
+        canvas = &Make("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<RectTransform>();
+        SceneObject& o = Make("Joystick", &canvas->GetTransform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.SetAnchorMin({0, 0});
         rt.SetAnchorMax({1, 1});
@@ -190,6 +199,40 @@ TEST_F(SdlInputTest, MTogglesTheSoundAndIsNoSteeringKey) {
     Send(Key(SDL_KEYUP, SDL_SCANCODE_M, SDLK_m));
     Send(Key(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m));
     EXPECT_EQ(toggles, 2);
+}
+
+TEST_F(SdlInputTest, AFocusedTextFieldTakesTheTypingAndTheKeysStopSteering) {
+    SceneObject& o = Make("Name", &canvas->GetTransform());
+    o.AddComponent<RectTransform>();
+    auto& field = o.AddComponent<InputField>();
+    std::string ended;
+    field.onEndEdit.AddListener(this, &ended, [&](std::string text) { ended = text; });
+    int toggles = 0;
+    input.SetMuteToggle([&] { ++toggles; });
+    EXPECT_FALSE(input.HandleEvent(Text("x"))) << "no field has the focus";
+
+    field.Click();
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w));
+    Send(Text("w"));
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m));
+    Send(Text("m"));
+    Send(Text("\xC3\xA9"));  // é: two bytes, one character
+    Frames(1);
+    EXPECT_EQ(field.Text(), "wm\xC3\xA9");
+    EXPECT_EQ(toggles, 0);
+    EXPECT_EQ(Deflection(), Vec2(0, 0));
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE));
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true));  // held: it goes on deleting
+    EXPECT_EQ(field.Text(), "w");
+    Send(Key(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w));
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(ended, "w");
+
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w));
+    Frames(1);
+    EXPECT_EQ(Deflection(), Vec2(0, 1)) << "with the edit over, W walks again";
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return)) << "the Return that ended the edit was the field's";
 }
 
 TEST_F(SdlInputTest, WithTwoFingersTheFirstSteersAndFingersKeepTheirOwnIds) {

@@ -1,7 +1,8 @@
 #pragma once
 // A sound. Clips are configuration assets named in data ({"type": "AudioClip", "name": "coin",
-// "length": 0.3, "synth": "coin"}); the mixer turns `synth` into samples (our sounds are synthesised)
-// or leaves them silent. Headless only the length matters: it says how long a source plays.
+// "length": 0.25, "synth": "cash"}); `synth` names the recipe our sounds are synthesised from, and the
+// mixer plays the file tools/synth-sounds made of it (assets/audio/cash.wav), or nothing without one.
+// Headless only the length matters: it says how long a source plays, so it is the file's length.
 #include <string>
 
 #include "platform/core/Asset.h"

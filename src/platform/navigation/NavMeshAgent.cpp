@@ -95,6 +95,7 @@ bool NavMeshAgent::Place(Vec3 position) {
     if (!rt || !rt->crowd || !surface->SamplePosition(position, onMesh)) return false;
     if (_index >= 0) rt->crowd->removeAgent(_index);
     _brakeSpeed = kInfinity;
+    _tailValid = false;
     dtCrowdAgentParams params{};
     _index = rt->crowd->addAgent(Ptr(onMesh), &params);
     if (_index < 0) {
@@ -146,7 +147,8 @@ bool NavMeshAgent::RequestDestination() {
     _state = State::Pending;
     _partial = false;
     _brakeSpeed = kInfinity;
-    _remainingExact = true;
+    _reachesEnd = true;
+    _tailValid = false;
     return true;
 }
 
@@ -195,12 +197,13 @@ Vec3 NavMeshAgent::Velocity() const {
     return ToVec3(_surface->Runtime()->crowd->getAgent(_index)->vel);
 }
 
-float NavMeshAgent::CornerDistance(bool& reachesEnd) const {
+float NavMeshAgent::CornerDistance(bool& reachesEnd, Vec3& lastCorner) const {
     const dtCrowdAgent* ag = _surface->Runtime()->crowd->getAgent(_index);
     Vec3 from = ToVec3(ag->npos);
     if (ag->ncorners == 0) {
         reachesEnd = true;
-        return glm::distance(from, ToVec3(ag->corridor.getTarget()));
+        lastCorner = ToVec3(ag->corridor.getTarget());
+        return glm::distance(from, lastCorner);
     }
     float sum = 0;
     for (int i = 0; i < ag->ncorners; ++i) {
@@ -209,6 +212,7 @@ float NavMeshAgent::CornerDistance(bool& reachesEnd) const {
         from = corner;
     }
     reachesEnd = (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    lastCorner = from;
     return sum;
 }
 
@@ -222,8 +226,11 @@ float NavMeshAgent::RemainingDistance() const {
         case State::Following:
             break;
     }
-    if (_remainingExact || _index < 0) return _remaining;
-    // Beyond the corners in view: along the whole corridor.
+    if (_reachesEnd || _index < 0) return _remaining;
+    const Vec3 moved = _lastCorner - _tailCorner;
+    if (_tailValid && glm::dot(moved, moved) < 1e-6f) return _remaining + _tailLength;
+    // Beyond the corners in view: the straight path along the whole corridor, from the last corner in
+    // view on.
     navdetail::NavMeshRuntime* rt = _surface->Runtime();
     const dtCrowdAgent* ag = rt->crowd->getAgent(_index);
     int count = 0;
@@ -233,17 +240,22 @@ float NavMeshAgent::RemainingDistance() const {
             rt->straightFlags, rt->straightRefs, &count, navdetail::kMaxStraightPath)) ||
         count == 0)
         return _remaining;
-    float sum = 0;
-    Vec3 from = ToVec3(ag->npos);
+    float tail = 0;
+    bool past = false;
+    Vec3 from{0};
     for (int i = 0; i < count; ++i) {
         const Vec3 corner = ToVec3(&rt->straight[i * 3]);
-        sum += glm::distance(from, corner);
+        if (past) tail += glm::distance(from, corner);
+        const Vec3 d = corner - _lastCorner;
+        if (!past && glm::dot(d, d) < 1e-6f) past = true;
         from = corner;
     }
-    if (!(rt->straightFlags[count - 1] & DT_STRAIGHTPATH_END)) sum += glm::distance(from, end);  // cut short
-    _remaining = sum;
-    _remainingExact = true;
-    return _remaining;
+    if (!past) return _remaining;  // the corridor changed under the corners; try again next frame
+    if (!(rt->straightFlags[count - 1] & DT_STRAIGHTPATH_END)) tail += glm::distance(from, end);  // cut short
+    _tailCorner = _lastCorner;
+    _tailLength = tail;
+    _tailValid = true;
+    return _remaining + _tailLength;
 }
 
 // ---- The frame ----------------------------------------------------------------------------------
@@ -264,7 +276,7 @@ void NavMeshAgent::BeforeCrowdUpdate() {
     }
     // Brake so as to stand still at the stopping distance from the end.
     _brakeSpeed = kInfinity;
-    if (_state == State::Following && _remainingExact) {
+    if (_state == State::Following && _reachesEnd) {
         const float left = std::max(0.0f, _remaining - _stoppingDistance);
         _brakeSpeed = std::sqrt(2.0f * _acceleration * left);
     }
@@ -311,12 +323,10 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
     }
 
     if (_state == State::Following) {
-        bool reachesEnd = false;
-        _remaining = CornerDistance(reachesEnd);
-        _remainingExact = reachesEnd;
+        _remaining = CornerDistance(_reachesEnd, _lastCorner);
         const float arrival = std::max(_stoppingDistance, kArrivalTolerance);
         // The corners in view are a lower bound of the way left: only when they are short can it be over.
-        if (_remaining <= arrival && (reachesEnd || RemainingDistance() <= arrival)) {
+        if (_remaining <= arrival && (_reachesEnd || RemainingDistance() <= arrival)) {
             crowd->resetMoveTarget(_index);
             _state = State::Arrived;
             _brakeSpeed = kInfinity;

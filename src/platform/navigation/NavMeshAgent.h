@@ -99,7 +99,7 @@ private:
     bool Place(Vec3 position);  // (re)adds to the crowd at the nearest surface point; false off the surface
     void PushParameters();
     bool RequestDestination();
-    float CornerDistance(bool& reachesEnd) const;
+    float CornerDistance(bool& reachesEnd, Vec3& lastCorner) const;
 
     std::string _agentTypeName = "Humanoid";
     // Negative: the agent type's value (resolved at creation).
@@ -121,9 +121,15 @@ private:
     Vec3 _destination{0};
     Vec3 _requested{0};
     Vec3 _lastPosition{0};
-    // Set after each crowd step from the corners in view; completed along the whole path on demand.
-    mutable float _remaining = 0;
-    mutable bool _remainingExact = true;
+    // Along the corners in view, set after each crowd step. When the end is beyond them, the rest of
+    // the way from the last corner in view is measured on demand and kept until that corner changes
+    // (the controllers ask every frame; a corner changes only when passed or re-planned).
+    float _remaining = 0;
+    bool _reachesEnd = true;
+    Vec3 _lastCorner{0};
+    mutable bool _tailValid = false;
+    mutable Vec3 _tailCorner{0};
+    mutable float _tailLength = 0;
     float _brakeSpeed = kInfinity;
 };
 

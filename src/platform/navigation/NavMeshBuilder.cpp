@@ -134,6 +134,10 @@ bool BuildNavMesh(const BuildConfig& config, const std::vector<BuildBox>& boxes,
         return false;
     }
     bmax[1] += config.agentHeight;  // room above the highest top
+    // Recast rounds a top up to the next cell boundary, and the float noise of (top - bottom) / cell
+    // height pushes a top that sits on a boundary into the cell above. Starting the grid a hair above
+    // a boundary keeps tops at whole multiples of the cell height (floors at 0, steps of 0.5) exact.
+    bmin[1] = (std::floor(bmin[1] / config.cellHeight) - 1.0f + 0.01f) * config.cellHeight;
 
     rcContext ctx(false);
     const float cs = config.cellSize, ch = config.cellHeight;

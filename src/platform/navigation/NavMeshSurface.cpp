@@ -14,12 +14,13 @@ namespace platform {
 
 namespace {
 
-// How carefully agents of each avoidance quality sample their velocities (more, finer, deeper is
-// smoother and costs more), by ObstacleAvoidanceType - 1.
+// How carefully agents of each avoidance quality sample their velocities, by ObstacleAvoidanceType
+// - 1: directions around the circle, rings of speeds, refinement passes. More is smoother and costs
+// more; avoidance is most of a crowd's frame, and the highest here is the default of every agent.
 struct AvoidanceQuality {
     unsigned char divisions, rings, depth;
 };
-constexpr AvoidanceQuality kQualities[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+constexpr AvoidanceQuality kQualities[] = {{5, 1, 1}, {5, 2, 1}, {6, 2, 2}, {7, 2, 3}};
 
 }  // namespace
 

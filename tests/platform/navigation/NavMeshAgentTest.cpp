@@ -46,6 +46,7 @@ TEST_F(NavMeshAgentTest, WalksAroundAnObstacleAndNeverEntersIt) {
                              closestToWall = std::min(closestToWall, std::sqrt(dx * dx + dz * dz));
                          }));
     EXPECT_LT(Flat(Pos(agent), goal), 0.1f);
+    EXPECT_NEAR(Pos(agent).y, 0.0f, 0.02f) << "on the floor's top";
     EXPECT_GT(walked, 12.5f) << "the way round is longer than the straight line";
     EXPECT_GT(closestToWall, agent.Radius() - 0.15f) << "kept about a radius away from the wall";
     EXPECT_FALSE(agent.HasPath());

@@ -37,10 +37,10 @@ public:
     bool SetDestination(Vec3 target);
     // Where the current trip ends (after snapping to the surface; the reachable end for a partial path).
     Vec3 Destination() const { return _destination; }
-    bool PathPending() const { return _state == State::Pending; }
-    bool HasPath() const { return _state == State::Following; }
+    bool PathPending() const { return _index >= 0 && _state == State::Pending; }
+    bool HasPath() const { return _index >= 0 && _state == State::Following; }
     // True while following a path that ends short of an unreachable destination.
-    bool IsPathPartial() const { return _state == State::Following && _partial; }
+    bool IsPathPartial() const { return HasPath() && _partial; }
     // Along the path's corners to its end. While the path is pending: the straight distance to the
     // destination. After arriving: the straight distance to where the trip ended. Otherwise 0.
     float RemainingDistance() const;

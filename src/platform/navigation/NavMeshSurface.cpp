@@ -97,7 +97,11 @@ void NavMeshSurface::BuildNavMesh() {
         // The crowd's grid and placement box are sized by its widest agent; agents may be wider than
         // the type, so leave room.
         const float widest = std::max(type.radius * 2.0f, 0.5f);
-        if (!runtime->crowd || !runtime->crowd->init(std::max(1, maxAgents), widest, runtime->mesh.get())) {
+        const int capacity = Clamp(maxAgents, 1, kMaxAgentsLimit);
+        if (capacity != maxAgents)
+            log::Warn("navigation: surface '{}' asks for room for {} agents; it gets {}",
+                      GetSceneObject().Name(), maxAgents, capacity);
+        if (!runtime->crowd || !runtime->crowd->init(capacity, widest, runtime->mesh.get())) {
             error = "the crowd could not be made";
             ok = false;
         } else {

@@ -37,8 +37,9 @@ public:
     float cellSize = 0.25f;
     float cellHeight = 0.1f;
     bool buildOnStart = true;
-    // How many agents its crowd holds at once.
+    // How many agents its crowd holds at once (1 to kMaxAgentsLimit; the crowd reserves them all).
     int maxAgents = 128;
+    static constexpr int kMaxAgentsLimit = 1024;
     // Half the size of the box around a point in which destinations, warps and new agents look for
     // the nearest place on the surface.
     Vec3 searchExtent{2, 2, 2};

@@ -86,6 +86,20 @@ TEST_P(StoppingDistanceTest, RemainingDistanceShrinksAndEndsWithinTheStoppingDis
 INSTANTIATE_TEST_SUITE_P(Distances, StoppingDistanceTest,
                          ::testing::Values(StopCase{0.0f}, StopCase{1.0f}, StopCase{2.5f}));
 
+TEST_F(NavMeshAgentTest, ADestinationWhereItStandsIsReachedInTheNextFrame) {
+    Floor(10, 10);
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {1, 0, 1});
+    Frames(1);
+    ASSERT_TRUE(agent.SetDestination(Pos(agent)));
+    EXPECT_TRUE(agent.PathPending());
+    EXPECT_FALSE(Arrived(agent));
+    Frames(1);
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_TRUE(Arrived(agent));
+    EXPECT_LT(agent.RemainingDistance(), 0.05f);
+}
+
 TEST_F(NavMeshAgentTest, UnreachableDestinationEndsAtTheNearestReachablePoint) {
     Floor(10, 10);                // x in [-5, 5]
     Floor(4, 4, Vec3{12, 0, 0});  // an island, x in [10, 14]
@@ -266,6 +280,15 @@ TEST_F(NavMeshAgentTest, AgentsWaitForTheirSurfaceAndFollowRebuilds) {
     EXPECT_TRUE(early.IsOnNavMesh());
     ASSERT_TRUE(RunUntil([&] { return Arrived(early); }, 15.0f));
     EXPECT_LT(Flat(Pos(early), {4, 0, 4}), 0.15f);
+
+    // The surface goes (its scene unloads first, say): the agent steps off and stands.
+    Engine::Destroy(surface.GetSceneObject());
+    Frames(1);
+    EXPECT_FALSE(early.IsOnNavMesh());
+    EXPECT_FALSE(early.SetDestination({0, 0, 0}));
+    const Vec3 standing = Pos(early);
+    Frames(10);
+    EXPECT_EQ(Pos(early), standing);
 }
 
 TEST_F(NavMeshAgentTest, SeparateSurfacesPerAgentTypeSeeOnlyTheirModifiers) {

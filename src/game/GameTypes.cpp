@@ -7,6 +7,7 @@
 #include "game/presentation/PresentationGameTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/render/PresentationTypes.h"
 
@@ -14,6 +15,7 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     platform::RegisterEngineTypes(registry);
     platform::RegisterPresentationTypes(registry);
     platform::RegisterNavigationTypes(registry);
+    platform::RegisterPhysicsTypes(registry);
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterEconomyTypes(registry);

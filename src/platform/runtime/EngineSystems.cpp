@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/PresentationSystem.h"
 #include "platform/tween/TweenEngine.h"
 
@@ -9,9 +10,8 @@ namespace platform {
 
 void InstallEngineSystems(Engine& engine) {
     engine.AddSystem<TweenEngine>();
-
-    // ---- Physics goes here, before navigation ---------------------------------------------------
-    // engine.AddSystem<PhysicsWorld>();
+    // Its hook runs inside each fixed step, after the FixedUpdate hooks.
+    engine.AddSystem<PhysicsWorld>();
     // Before presentation, so agents have moved when the animators read their speed.
     engine.AddSystem<NavigationSystem>();
 

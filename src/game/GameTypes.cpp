@@ -6,12 +6,14 @@
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
 #include "game/stacks/StacksTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/render/PresentationTypes.h"
 
 void RegisterGameTypes(platform::TypeRegistry& registry) {
     platform::RegisterEngineTypes(registry);
     platform::RegisterPresentationTypes(registry);
+    platform::RegisterNavigationTypes(registry);
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterEconomyTypes(registry);

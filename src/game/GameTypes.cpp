@@ -3,10 +3,13 @@
 #include "game/demo/DemoTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
+#include "game/movement/MovementTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
+#include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/render/PresentationTypes.h"
 
@@ -14,10 +17,13 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     platform::RegisterEngineTypes(registry);
     platform::RegisterPresentationTypes(registry);
     platform::RegisterNavigationTypes(registry);
+    platform::RegisterPhysicsTypes(registry);
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterEconomyTypes(registry);
     RegisterGamePresentationTypes(registry);
     RegisterStacksTypes(registry);
+    RegisterMovementTypes(registry);
+    RegisterQueuesTypes(registry);
     RegisterDemoTypes(registry);
 }

@@ -3,8 +3,10 @@
 #include "game/demo/DemoTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
+#include "game/movement/MovementTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
+#include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -21,5 +23,7 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterEconomyTypes(registry);
     RegisterGamePresentationTypes(registry);
     RegisterStacksTypes(registry);
+    RegisterMovementTypes(registry);
+    RegisterQueuesTypes(registry);
     RegisterDemoTypes(registry);
 }

@@ -26,7 +26,9 @@ bool Project::Load(const std::filesystem::path& assetsDir, std::vector<DataError
             errors.push_back({"project.json", "", "", "scenes", "a scene is a file name or null"});
         }
     }
-    if (doc->contains("assets")) {
+    if (doc->contains("assets") && !(*doc)["assets"].is_array())
+        errors.push_back({"project.json", "", "", "assets", "expected an array of asset file names"});
+    if (doc->contains("assets") && (*doc)["assets"].is_array()) {
         for (const Json& a : (*doc)["assets"]) {
             if (a.is_string()) {
                 _assets.emplace_back(a.get<std::string>());

@@ -1,6 +1,8 @@
 #include "game/economy/EconomyTypes.h"
 
+#include "game/economy/IValueCollector.h"
 #include "game/economy/Price.h"
+#include "game/economy/ResourceCollectorSaveHandler.h"
 #include "game/economy/Resource.h"
 #include "game/economy/ResourceSystem.h"
 
@@ -8,4 +10,6 @@ void RegisterEconomyTypes(platform::TypeRegistry& r) {
     r.Asset<Resource>("Resource");
     r.Asset<ResourceSystem>("ResourceSystem");
     r.Record<Price>("Price");
+    r.Abstract<IValueCollector>("IValueCollector");
+    r.Component<ResourceCollectorSaveHandler>("ResourceCollectorSaveHandler");
 }

@@ -28,6 +28,13 @@ protected:
         platform::SceneData::SetDataRoot(SS_ASSETS_DIR);
     }
 
+    // The objects go while the test's own listeners still exist: destroying a volume reports the
+    // exits of whoever is inside.
+    void TearDown() override {
+        auto roots = engine.ActiveScene().Roots();
+        for (platform::SceneObject* root : roots) engine.DestroyImmediate(*root);
+    }
+
     // A trigger box of the given size; the caller adds the trigger component it wants.
     platform::SceneObject& Volume(std::string name, Vec3 position, Vec3 size = Vec3(2, 2, 2)) {
         platform::SceneObject& o = Make(std::move(name));

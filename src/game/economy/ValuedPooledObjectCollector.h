@@ -93,13 +93,14 @@ public:
         if (_remainingCollectTimes.size() == 1) _onCollectStarted.Invoke();
     }
 
+    // Leaving a pad that was not collecting from that source (a completed one) still reports the end.
     virtual void EndCollecting(Source* source) {
         for (size_t i = 0; i < _remainingCollectTimes.size(); ++i) {
             if (_remainingCollectTimes[i].key != source) continue;
             _remainingCollectTimes.erase(_remainingCollectTimes.begin() + static_cast<std::ptrdiff_t>(i));
-            if (_remainingCollectTimes.empty()) ClearSourcesAndEndCollecting();
-            return;
+            break;
         }
+        if (_remainingCollectTimes.empty()) ClearSourcesAndEndCollecting();
     }
 
     virtual void ClearSourcesAndEndCollecting() {

@@ -110,8 +110,7 @@ public:
             }
             flight.Join(scale);
         }
-        newObject->BeginAnimation(
-            flight, ArrivalAction{platform::Ref<AnimatedPooledObjectAbsorber>(this), newObject});
+        newObject->BeginAnimation(flight, ArrivalAction{this, newObject});
     }
 
     // For code that builds absorbers; data sets the fields.
@@ -132,13 +131,23 @@ public:
 
 protected:
     // Reports the arrival (unless the absorber is gone by then), then returns the object. A flight
-    // whose object is destroyed is dropped without callbacks, so the object is always still there.
+    // whose object is destroyed is dropped without callbacks, so the object is always still there;
+    // while the flight is its own the object stays parented to the absorber's object, so the
+    // absorber is alive exactly when that object still lists it. Two pointers fit the callable's own
+    // storage: paying allocates nothing here.
     struct ArrivalAction {
-        platform::Ref<AnimatedPooledObjectAbsorber> absorber;
+        AnimatedPooledObjectAbsorber* absorber;
         TPooledObject* object;
         void operator()() const {
-            if (AnimatedPooledObjectAbsorber* a = absorber.Get()) a->_onObjectReceiveComplete.Invoke(object);
+            if (IsStillThere()) absorber->_onObjectReceiveComplete.Invoke(object);
             object->ReturnToPool();
+        }
+        bool IsStillThere() const {
+            const platform::Transform* parent = object->Transform().Parent();
+            if (!parent) return false;
+            for (const auto& c : parent->GetSceneObject().Components())
+                if (c.get() == static_cast<const platform::Component*>(absorber)) return true;
+            return false;
         }
     };
 

@@ -15,6 +15,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// Counting replacements of the global allocation functions (free pairs with the malloc below).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

@@ -87,6 +87,9 @@ protected:
         std::vector<int> values;
         std::vector<float> times;
     };
+    // What the tests count lives as long as the objects: their exits at the end still report.
+    Handed handed;
+    int completed = 0, started = 0, ended = 0;
     void WatchNotes(Handed& h) {
         Officer().GetComponent<Demo_MoneySource>()->OnGiveObject().Subscribe(
             &h, &h, [&h](Demo_MoneyObject* n) {
@@ -107,9 +110,7 @@ protected:
 
 TEST_F(PadTest, APriceOf25IsPaidWithNotesOf10And14And1) {
     Launch(25);
-    Handed handed;
     WatchNotes(handed);
-    int completed = 0;
     Pad().OnCollectCompleted().Subscribe(&handed, &handed, [&] { ++completed; });
     StepOn();
     const float entered = platform::Time::GameTime();
@@ -130,7 +131,6 @@ TEST_F(PadTest, APriceOf25IsPaidWithNotesOf10And14And1) {
 TEST_F(PadTest, ADrySourceStopsGivingAndResumesWhenTheMoneyGrows) {
     WriteFile(SavePath(), R"({"gameData": {"resourceData": {"resources": {"money": 30}}}})");
     Launch(100);
-    Handed handed;
     WatchNotes(handed);
     StepOn();
     Seconds(2);
@@ -148,9 +148,7 @@ TEST_F(PadTest, ADrySourceStopsGivingAndResumesWhenTheMoneyGrows) {
 
 TEST_F(PadTest, LeavingAndComingBackRestartsTheDelayAndTheCurve) {
     Launch(1000);
-    Handed handed;
     WatchNotes(handed);
-    int ended = 0;
     Pad().OnCollectEnded().Subscribe(&handed, &handed, [&] { ++ended; });
     StepOn();
     Seconds(1.0);
@@ -174,7 +172,6 @@ TEST_F(PadTest, ACompletedPadStartsNothingButStillReportsTheEnd) {
     Seconds(2);
     ASSERT_TRUE(Pad().IsCollected());
     StepOff();
-    int started = 0, ended = 0;
     Pad().OnCollectStarted().Subscribe(this, this, [&] { ++started; });
     Pad().OnCollectEnded().Subscribe(this, this, [&] { ++ended; });
     StepOn();

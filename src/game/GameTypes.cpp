@@ -4,10 +4,12 @@
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/movement/MovementTypes.h"
+#include "game/payments/PaymentsTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
+#include "game/zones/ZonesTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/EngineTypes.h"
@@ -20,9 +22,11 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     platform::RegisterPhysicsTypes(registry);
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
+    RegisterZonesTypes(registry);
     RegisterEconomyTypes(registry);
     RegisterGamePresentationTypes(registry);
     RegisterStacksTypes(registry);
+    RegisterPaymentsTypes(registry);
     RegisterMovementTypes(registry);
     RegisterQueuesTypes(registry);
     RegisterDemoTypes(registry);

@@ -71,7 +71,7 @@ std::optional<Json> ParseDataText(std::string_view text, std::string& error) {
 }
 
 std::optional<std::string> ReadDataText(const std::filesystem::path& path, std::string& error) {
-    // Checked before opening: opening a pipe for reading blocks until a writer comes.
+    // Looked at first only for a clear message; the read itself is the one that refuses.
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
         error = "cannot open file " + path.string() + ": " + std::strerror(errno);
@@ -85,16 +85,10 @@ std::optional<std::string> ReadDataText(const std::filesystem::path& path, std::
         error = path.string() + " is larger than " + std::to_string(DataLimits::kMaxFileBytes) + " bytes";
         return std::nullopt;
     }
-    auto text = ReadTextFile(path);
-    if (!text) {
-        error = "cannot read file " + path.string();
-        return std::nullopt;
-    }
-    // The file may have grown (or been swapped) since it was looked at.
-    if (text->size() > DataLimits::kMaxFileBytes) {
-        error = path.string() + " is larger than " + std::to_string(DataLimits::kMaxFileBytes) + " bytes";
-        return std::nullopt;
-    }
+    // The storage read checks again on the open file: it may have grown or been swapped for a pipe
+    // since it was looked at.
+    auto text = ReadTextFile(path, DataLimits::kMaxFileBytes);
+    if (!text) error = "cannot read file " + path.string() + " (not a regular file within the size limit)";
     return text;
 }
 

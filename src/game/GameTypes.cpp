@@ -3,6 +3,7 @@
 #include "game/demo/DemoTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
+#include "game/movement/player/PlayerTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
 #include "game/stacks/StacksTypes.h"
@@ -17,5 +18,6 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterEconomyTypes(registry);
     RegisterGamePresentationTypes(registry);
     RegisterStacksTypes(registry);
+    RegisterPlayerTypes(registry);
     RegisterDemoTypes(registry);
 }

@@ -10,6 +10,9 @@ class PlayerPickMoneyAnimation : public platform::Behaviour {
 public:
     void PlayAnimation();
 
+    // For tests and tools.
+    void SetPlayableId(std::string id) { _playableId = std::move(id); }
+
     static void Describe(platform::TypeBuilder<PlayerPickMoneyAnimation>& t);
 
 private:

@@ -7,14 +7,18 @@
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
 #include "game/stacks/StacksTypes.h"
+#include "game/zones/ZonesTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/render/PresentationTypes.h"
 
 void RegisterGameTypes(platform::TypeRegistry& registry) {
     platform::RegisterEngineTypes(registry);
     platform::RegisterPresentationTypes(registry);
+    platform::RegisterPhysicsTypes(registry);
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
+    RegisterZonesTypes(registry);
     RegisterEconomyTypes(registry);
     RegisterGamePresentationTypes(registry);
     RegisterStacksTypes(registry);

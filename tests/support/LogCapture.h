@@ -41,6 +41,13 @@ public:
     }
     int Warnings(std::string_view text = "") const { return Count(spdlog::level::warn, text); }
     int Errors(std::string_view text = "") const { return Count(spdlog::level::err, text); }
+    // Every line's text, in order.
+    std::vector<std::string> Texts() const {
+        std::lock_guard lock(_sink->linesMutex);
+        std::vector<std::string> texts;
+        for (const Line& l : _sink->lines) texts.push_back(l.text);
+        return texts;
+    }
     void Clear() {
         std::lock_guard lock(_sink->linesMutex);
         _sink->lines.clear();

@@ -5,6 +5,7 @@
 #include "game/presentation/CameraLooker.h"
 #include "game/presentation/CameraShaker.h"
 #include "game/presentation/DelayedSharedAnimator.h"
+#include "game/presentation/DoorController.h"
 #include "game/presentation/FakeTransformChild.h"
 #include "game/presentation/PlayEffect.h"
 #include "game/presentation/PlayableAudio.h"
@@ -54,6 +55,7 @@ void RegisterGamePresentationTypes(platform::TypeRegistry& r) {
 
     // Cameras and small animation helpers.
     r.Component<CameraShaker>("CameraShaker");
+    r.Component<DoorController>("DoorController");
     r.Component<CameraLooker>("CameraLooker");
     r.Component<RifleAnimationController>("RifleAnimationController");
     r.Component<AnimatorWeightController>("AnimatorWeightController");

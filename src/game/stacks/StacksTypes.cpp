@@ -1,6 +1,9 @@
 #include "game/stacks/StacksTypes.h"
 
+#include "game/economy/Demo_MoneyPayment.h"
 #include "game/stacks/Demo_MoneyObject.h"
+#include "game/stacks/Demo_MoneyObjectPicker.h"
+#include "game/stacks/MoneyStackSaver.h"
 #include "game/stacks/ObjectScaleAnimationSettings.h"
 #include "game/stacks/ObjectStackShiftSource.h"
 #include "game/stacks/ObjectTravelAnimationSettings.h"
@@ -23,6 +26,19 @@ void RegisterStacksTypes(platform::TypeRegistry& r) {
     r.Component<MoneySingleColumnStack>("MoneySingleColumnStack");
     r.Component<MoneyStack>("MoneyStack");
     r.Component<Demo_ShiftedMoneyStack>("Demo_ShiftedMoneyStack");
+    r.Component<Demo_MoneyObjectPicker>("Demo_MoneyObjectPicker");
+    r.Component<Demo_PickupableMoneyObjectStack>("Demo_PickupableMoneyObjectStack");
+    r.Component<MoneyStackSaver>("MoneyStackSaver");
+    // Paying with notes (the economy's generic source and collector, closed over the note here).
+    r.Component<Demo_MoneySource>("Demo_MoneySource");
+    r.Component<Demo_MoneyCollector>("Demo_MoneyCollector");
+    // What trigger filters may name: {"TypeName": "IValuedObjectSource", "GenericParameterTypeNames":
+    // ["Demo_MoneyObject"]} and the like.
+    r.Abstract<IValuedObjectSource<Demo_MoneyObject>>("IValuedObjectSource<Demo_MoneyObject>");
+    r.Abstract<IObjectSource<Demo_MoneyObject>>("IObjectSource<Demo_MoneyObject>");
+    r.Abstract<IObjectReceiver<Demo_MoneyObject>>("IObjectReceiver<Demo_MoneyObject>");
+    r.Abstract<PooledObjectPicker<Demo_MoneyObject>>("PooledObjectPicker<Demo_MoneyObject>");
+    r.Abstract<ResourceSourceBase<Demo_MoneyObject>>("ResourceSourceBase<Demo_MoneyObject>");
 
     // Shields.
     r.Component<ShieldObject>("ShieldObject");

@@ -371,15 +371,19 @@ void Animator::FireEvent(const AnimationEventData& e) {
             op->call(self, nullptr);
             continue;
         }
+        // Each argument is picked by its type; an operation of two (a layer and a weight) gets the
+        // event's int and float parameters.
+        auto parameterFor = [&e](const std::string& type) -> Json {
+            if (type == "float") return e.floatParameter;
+            if (type == "string") return e.stringParameter;
+            if (type == "bool") return e.intParameter != 0;
+            return e.intParameter;  // ints and enums
+        };
         Json argument;
-        if (op->argType == "float") {
-            argument = e.floatParameter;
-        } else if (op->argType == "string") {
-            argument = e.stringParameter;
-        } else if (op->argType == "bool") {
-            argument = e.intParameter != 0;
+        if (op->arity == 2) {
+            argument = Json::array({parameterFor(op->argTypes[0]), parameterFor(op->argTypes[1])});
         } else {
-            argument = e.intParameter;  // ints and enums
+            argument = parameterFor(op->argType);
         }
         try {
             op->call(self, &argument);

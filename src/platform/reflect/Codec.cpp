@@ -219,14 +219,23 @@ void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
                 throw DataException{"operation '" + pc.operation + "' takes no argument"};
             if (op->arity == 1 && pc.argument.is_null() && event.ArgumentCount() == 0)
                 throw DataException{"operation '" + pc.operation + "' needs an argument (" + op->argType + ")"};
-            if (op->arity == 1 && !pc.argument.is_null()) {
-                // Check the fixed argument now, so a bad value is a load error and not a surprise later.
-                if ((op->argType == "bool" && !pc.argument.is_boolean()) ||
-                    (op->argType == "int" && !pc.argument.is_number_integer()) ||
-                    (op->argType == "float" && !pc.argument.is_number()) ||
-                    (op->argType == "string" && !pc.argument.is_string()))
-                    throw DataException{"operation '" + pc.operation + "' takes " + op->argType + ", found " +
-                                        pc.argument.dump()};
+            // Check the fixed argument now, so a bad value is a load error and not a surprise later.
+            auto fits = [](const std::string& type, const Json& value) {
+                return !((type == "bool" && !value.is_boolean()) ||
+                         (type == "int" && !value.is_number_integer()) ||
+                         (type == "float" && !value.is_number()) ||
+                         (type == "string" && !value.is_string()));
+            };
+            if (op->arity == 1 && !pc.argument.is_null() && !fits(op->argType, pc.argument))
+                throw DataException{"operation '" + pc.operation + "' takes " + op->argType + ", found " +
+                                    pc.argument.dump()};
+            if (op->arity == 2) {
+                // An event passes one value at most, so both arguments are written in the call.
+                if (!pc.argument.is_array() || pc.argument.size() != 2 || !fits(op->argTypes[0], pc.argument[0]) ||
+                    !fits(op->argTypes[1], pc.argument[1]))
+                    throw DataException{"operation '" + pc.operation + "' takes a list of two arguments (" +
+                                        op->argType + "), found " +
+                                        (pc.argument.is_null() ? std::string("none") : pc.argument.dump())};
             }
             pc.target.Reset(target);
             void* self = info->InstanceFor(op, target);

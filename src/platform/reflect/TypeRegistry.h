@@ -48,9 +48,12 @@ struct FieldInfo {
 
 struct OperationInfo {
     std::string name;
-    int arity = 0;         // 0 or 1
-    std::string argType;   // "bool", "int", "float", "string", "object" or "" when arity is 0
-    // Converts the argument value (null for arity 0) and calls. Throws DataException on a bad value.
+    int arity = 0;         // 0, 1 or 2
+    std::string argType;   // "bool", "int", "float", "string", "object" or "" when arity is 0; for two
+                           // arguments both, as "int, float"
+    std::vector<std::string> argTypes;  // one entry per argument
+    // Converts the argument value (null for arity 0; an array of both values for arity 2) and calls.
+    // Throws DataException on a bad value.
     std::function<void(void* instance, const Json* argument)> call;
 };
 
@@ -163,7 +166,8 @@ public:
         return *this;
     }
 
-    // An operation scene events may call: no argument, or one bool/int/float/string/object argument.
+    // An operation scene events may call: no argument, or one or two bool/int/float/string/enum
+    // arguments. Two arguments come from the call's fixed argument, a list of both ([1, 0.5]).
     template <class C>
     TypeBuilder& Operation(std::string name, void (C::*method)()) {
         static_assert(std::is_base_of_v<C, T>);
@@ -186,6 +190,29 @@ public:
             if (argument) Codec<Arg>::ReadArgument(value, *argument);
             (static_cast<T*>(instance)->*method)(value);
         };
+        op.argTypes = {op.argType};
+        _info.operations.push_back(std::move(op));
+        return *this;
+    }
+    template <class C, class A, class B>
+    TypeBuilder& Operation(std::string name, void (C::*method)(A, B)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using ArgA = std::remove_cvref_t<A>;
+        using ArgB = std::remove_cvref_t<B>;
+        OperationInfo op;
+        op.name = std::move(name);
+        op.arity = 2;
+        op.argTypes = {Codec<ArgA>::TypeName(), Codec<ArgB>::TypeName()};
+        op.argType = op.argTypes[0] + ", " + op.argTypes[1];
+        op.call = [method](void* instance, const Json* argument) {
+            if (!argument || !argument->is_array() || argument->size() != 2)
+                detail::WrongType(argument ? *argument : Json(), "a list of two arguments");
+            ArgA a{};
+            ArgB b{};
+            Codec<ArgA>::ReadArgument(a, (*argument)[0]);
+            Codec<ArgB>::ReadArgument(b, (*argument)[1]);
+            (static_cast<T*>(instance)->*method)(a, b);
+        };
         _info.operations.push_back(std::move(op));
         return *this;
     }
@@ -205,6 +232,9 @@ void Describe(TypeInfo& info) {
     info.fromObject = [](Object* o) -> void* {
         if constexpr (std::is_base_of_v<Object, T>) {
             return dynamic_cast<T*>(o);
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            // An interface a component implements beside its engine base.
+            return o ? static_cast<void*>(dynamic_cast<T*>(o)) : nullptr;
         } else {
             return nullptr;
         }

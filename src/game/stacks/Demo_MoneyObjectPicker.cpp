@@ -1,0 +1,26 @@
+#include "game/stacks/Demo_MoneyObjectPicker.h"
+
+#include "game/foundation/KelvoLogger.h"
+#include "game/presentation/PlayableManager.h"
+#include "game/presentation/PlayableTextFadeAway.h"
+
+void Demo_MoneyObjectPicker::Pickup(std::vector<Demo_MoneyObject*> objects) {
+    if (objects.empty()) return;
+    int amount = 0;
+    for (const Demo_MoneyObject* note : objects)
+        if (note) amount += note->Value();
+    if (Resource* money = _moneyResource.Get()) {
+        money->SetAmount(money->Amount() + amount);
+    } else {
+        KelvoLogger::Warning("The money picker has no money resource; the notes are lost", &GetSceneObject());
+    }
+    StartAnimation(amount);
+    PooledObjectPicker::Pickup(std::move(objects));
+}
+
+void Demo_MoneyObjectPicker::StartAnimation(int amount) {
+    auto pool = PlayableManager::GetPool("fade_text");
+    if (!pool) return;
+    if (auto* text = pool->GetObject<PlayableTextFadeAway>())
+        text->Play(GetTransform().Position() + platform::Vec3(0, 2, 0), "+" + std::to_string(amount));
+}

@@ -1,0 +1,225 @@
+#include "platform/physics/CharacterController.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsImpl.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kSlideIterations = 4;
+constexpr float kMinMove = 1e-5f;
+
+// The closest solid the capsule would hit, ignoring itself, triggers, layers it does not collide
+// with and surfaces it is moving away from or along (so touching a wall or the floor never holds it).
+struct MoverSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    MoverSweep(const PhysicsImpl& impl, const ColliderEntry& self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to),
+          impl(impl),
+          self(self),
+          direction((to - from).normalized()) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self.object.get() || !o->hasContactResponse()) return false;
+        if (o->getUserIndex() == kOwnerCollider)
+            return impl.LayersCollide(self.layer,
+                                      static_cast<const ColliderEntry*>(o->getUserPointer())->layer);
+        if (o->getUserIndex() == kOwnerBody)
+            return impl.LayersCollide(self.layer,
+                                      static_cast<const RigidbodyEntry*>(o->getUserPointer())->layer);
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    const PhysicsImpl& impl;
+    const ColliderEntry& self;
+    btVector3 direction;
+};
+
+struct Hit {
+    bool hit = false;
+    float distance = 0;  // how far the capsule got before touching
+    Vec3 normal{0};
+};
+
+struct Mover {
+    PhysicsImpl& impl;
+    ColliderEntry& self;
+    const btConvexShape& shape;
+    float skin;
+    float minWalkableY;  // cos(slope limit)
+
+    Hit Sweep(Vec3 from, Vec3 delta) const {
+        Hit h;
+        const float length = glm::length(delta);
+        if (length < kMinMove) return h;
+        const btVector3 a = ToBt(from), b = ToBt(from + delta);
+        MoverSweep cb(impl, self, a, b);
+        impl.world->convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a),
+                                    btTransform(btQuaternion::getIdentity(), b), cb);
+        if (!cb.hasHit()) return h;
+        h.hit = true;
+        h.distance = cb.m_closestHitFraction * length;
+        h.normal = Normalized(FromBt(cb.m_hitNormalWorld));
+        return h;
+    }
+
+    bool Walkable(Vec3 n) const { return n.y >= minWalkableY - 1e-4f; }
+
+    // Collide-and-slide: returns where the capsule centre ends; `blocked` tells whether something too
+    // steep to walk on stopped part of the move, `touched` whether anything did.
+    Vec3 Slide(Vec3 pos, Vec3 move, bool& blocked, bool& touched) const {
+        Vec3 remaining = move;
+        for (int i = 0; i < kSlideIterations && glm::length(remaining) > kMinMove; ++i) {
+            const float length = glm::length(remaining);
+            const Vec3 dir = remaining / length;
+            const Hit h = Sweep(pos, remaining);
+            if (!h.hit) return pos + remaining;
+            touched = true;
+            // Stop `skin` short of the surface, measured along its normal (along the move a grazing
+            // approach would end up much closer).
+            const float approach = std::max(-glm::dot(dir, h.normal), 0.05f);
+            const float travel = std::max(0.0f, h.distance - skin / approach);
+            pos += dir * travel;
+            Vec3 n = h.normal;
+            if (!Walkable(n)) {
+                // A wall (or a slope too steep): slide along it horizontally, never up it.
+                blocked = true;
+                n = Normalized(Vec3{n.x, 0, n.z});
+                if (n == Vec3{0}) break;
+            }
+            const Vec3 left = dir * (length - travel);
+            remaining = left - glm::dot(left, n) * n;
+            if (!Walkable(h.normal) && remaining.y > 0) remaining.y = 0;
+        }
+        return pos;
+    }
+};
+
+}  // namespace
+
+void CharacterController::Describe(TypeBuilder<CharacterController>& t) {
+    t.Base<Collider>()
+        .Field("radius", &CharacterController::_radius)
+        .Field("height", &CharacterController::_height)
+        .Field("stepOffset", &CharacterController::_stepOffset)
+        .Field("slopeLimit", &CharacterController::_slopeLimit)
+        .Field("skinWidth", &CharacterController::_skinWidth);
+}
+
+void CharacterController::SetRadius(float radius) {
+    _radius = radius > 0.001f ? radius : 0.001f;
+    ShapeChanged();
+}
+
+void CharacterController::SetHeight(float height) {
+    _height = height > 0 ? height : 0;
+    ShapeChanged();
+}
+
+CollisionFlags CharacterController::Move(Vec3 displacement) {
+    Transform& t = GetTransform();
+    const float dt = Time::DeltaTime();
+    ColliderEntry* e = Entry();
+    PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
+    if (!e || !world || !e->object || !IsActiveAndEnabled()) {
+        // Outside a world there is nothing to collide with.
+        t.SetPosition(t.Position() + displacement);
+        _velocity = dt > 0 ? displacement / dt : Vec3{0};
+        return _flags = CollisionFlags::None;
+    }
+    PhysicsImpl& impl = world->Impl();
+    // The shape follows teleports and size changes before it is swept.
+    impl.Place(*e, false);
+    const Mover m{impl, *e, *static_cast<const btConvexShape*>(e->shape.get()), _skinWidth,
+                  std::cos(_slopeLimit * kDeg2Rad)};
+    const Vec3 startCentre = t.TransformPoint(_center);
+    Vec3 pos = startCentre;
+    CollisionFlags flags = CollisionFlags::None;
+    const Vec3 horizontal{displacement.x, 0, displacement.z};
+    const float vertical = displacement.y;
+    const float probe = _skinWidth + 0.02f;  // how far below the feet still counts as standing
+    bool grounded = false;
+    bool stepped = false;
+
+    if (glm::length(horizontal) > kMinMove) {
+        bool blocked = false, touched = false;
+        const Vec3 flat = m.Slide(pos, horizontal, blocked, touched);
+        pos = flat;
+        if (touched) flags = flags | CollisionFlags::Sides;
+        if (blocked && _stepOffset > 0 && _isGrounded) {
+            // Try the move again from `stepOffset` higher; keep it if it went farther and lands on
+            // walkable ground.
+            const Hit up = m.Sweep(startCentre, Vec3{0, _stepOffset, 0});
+            const float lift = up.hit ? std::max(0.0f, up.distance - _skinWidth) : _stepOffset;
+            if (lift > kMinMove) {
+                bool b2 = false, t2 = false;
+                const Vec3 raised = m.Slide(startCentre + Vec3{0, lift, 0}, horizontal, b2, t2);
+                const Hit down = m.Sweep(raised, Vec3{0, -(lift + probe), 0});
+                const auto progress = [&](Vec3 p) {
+                    return glm::length(Vec3{p.x - startCentre.x, 0, p.z - startCentre.z});
+                };
+                if (down.hit && m.Walkable(down.normal) && progress(raised) > progress(flat) + kMinMove) {
+                    pos = raised - Vec3{0, std::max(0.0f, down.distance - _skinWidth), 0};
+                    grounded = true;
+                    stepped = true;
+                }
+            }
+        }
+    }
+
+    if (vertical > kMinMove) {
+        const Hit h = m.Sweep(pos, Vec3{0, vertical, 0});
+        if (h.hit) {
+            pos.y += std::max(0.0f, h.distance - _skinWidth);
+            flags = flags | CollisionFlags::Above;
+        } else {
+            pos.y += vertical;
+        }
+    } else if (!stepped) {
+        const float fall = -vertical;
+        const Hit h = m.Sweep(pos, Vec3{0, -(fall + probe), 0});
+        if (h.hit && h.distance <= fall + probe) {
+            const float drop = std::max(0.0f, h.distance - _skinWidth);
+            // Standing ground is kept to: snap down onto it; a steep face below only stops the fall.
+            pos.y -= std::min(drop, fall + (m.Walkable(h.normal) ? probe : 0.0f));
+            grounded = m.Walkable(h.normal);
+            flags = flags | CollisionFlags::Below;
+        } else {
+            pos.y -= fall;
+        }
+    }
+
+    const Vec3 moved = pos - startCentre;
+    t.SetPosition(t.Position() + moved);
+    _isGrounded = grounded;
+    _flags = flags;
+    _velocity = dt > 0 ? moved / dt : Vec3{0};
+    // The capsule is where the character is now, for the other movers and the next step's triggers.
+    impl.Place(*e, false);
+    return flags;
+}
+
+bool CharacterController::SimpleMove(Vec3 speed) {
+    const float dt = Time::DeltaTime();
+    PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
+    const float gravity = world ? world->Gravity().y : -9.81f;
+    _fallSpeed = _isGrounded ? gravity * dt : _fallSpeed + gravity * dt;
+    Move(Vec3{speed.x * dt, _fallSpeed * dt, speed.z * dt});
+    if (_isGrounded) _fallSpeed = 0;
+    return _isGrounded;
+}
+
+}  // namespace platform

@@ -4,10 +4,13 @@
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/movement/player/PlayerTypes.h"
+#include "game/movement/MovementTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
+#include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "game/zones/ZonesTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/render/PresentationTypes.h"
@@ -15,6 +18,7 @@
 void RegisterGameTypes(platform::TypeRegistry& registry) {
     platform::RegisterEngineTypes(registry);
     platform::RegisterPresentationTypes(registry);
+    platform::RegisterNavigationTypes(registry);
     platform::RegisterPhysicsTypes(registry);
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
@@ -22,6 +26,8 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterEconomyTypes(registry);
     RegisterGamePresentationTypes(registry);
     RegisterStacksTypes(registry);
+    RegisterMovementTypes(registry);
+    RegisterQueuesTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterDemoTypes(registry);
 }

@@ -31,9 +31,11 @@ public:
 
     static void Describe(platform::TypeBuilder<Resource>& t) {
         t.Field("_icon", &Resource::_icon)
-            .Field("_id", &Resource::_id)
+            // The id keys the saved amount, so two resources must not share one.
+            .Field("_id", &Resource::_id, platform::Unique)
             .Field("_displayName", &Resource::_displayName)
-            .Field("_startingAmount", &Resource::_startingAmount);
+            // Amounts are ints: a start near their limit would overflow with the first earnings.
+            .Field("_startingAmount", &Resource::_startingAmount, platform::FieldRange{0, 1000000000});
     }
 
 private:

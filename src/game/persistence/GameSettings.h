@@ -11,8 +11,9 @@ public:
 
     static void Describe(platform::TypeBuilder<GameSettings>& t) {
         t.Field("TargetFps", &GameSettings::_targetFps)
-            .Field("TweensCapacity", &GameSettings::_tweensCapacity)
-            .Field("SequencesCapacity", &GameSettings::_sequencesCapacity);
+            // Both are allocated up front.
+            .Field("TweensCapacity", &GameSettings::_tweensCapacity, platform::FieldRange{0, 100000})
+            .Field("SequencesCapacity", &GameSettings::_sequencesCapacity, platform::FieldRange{0, 100000});
     }
 
 private:

@@ -35,7 +35,8 @@ public:
     bool IsUnlocked() const { return _unlockData.unlocked; }
 
     static void Describe(platform::TypeBuilder<UnlockableObject>& t) {
-        t.Field("_databaseId", &UnlockableObject::_databaseId)
+        // The id keys the saved unlock record: two unlockables of one scene must not share one.
+        t.Field("_databaseId", &UnlockableObject::_databaseId, platform::Unique)
             .Field("OnUnlocked_Runtime", &UnlockableObject::OnUnlocked_Runtime)
             .Field("OnUnlocked_Loaded", &UnlockableObject::OnUnlocked_Loaded)
             .Field("_objectsToActivate", &UnlockableObject::_objectsToActivate)

@@ -20,7 +20,7 @@ struct PlayableIdToDefaultParent {
     platform::Ref<platform::Transform> DefaultParent;
 
     static void Describe(platform::TypeBuilder<PlayableIdToDefaultParent>& t) {
-        t.Field("PlayableId", &PlayableIdToDefaultParent::PlayableId)
+        t.Field("PlayableId", &PlayableIdToDefaultParent::PlayableId, platform::Unique)
             .Field("DefaultParent", &PlayableIdToDefaultParent::DefaultParent);
     }
 };

@@ -17,10 +17,11 @@ struct PlayablePooledObjectEntry {
     int MaxSize = 100;
 
     static void Describe(platform::TypeBuilder<PlayablePooledObjectEntry>& t) {
-        t.Field("Key", &PlayablePooledObjectEntry::Key)
+        // One pool per key: a second entry with the same key would have no pool of its own.
+        t.Field("Key", &PlayablePooledObjectEntry::Key, platform::Unique)
             .Field("Value", &PlayablePooledObjectEntry::Value)
-            .Field("StartSize", &PlayablePooledObjectEntry::StartSize)
-            .Field("MaxSize", &PlayablePooledObjectEntry::MaxSize);
+            .Field("StartSize", &PlayablePooledObjectEntry::StartSize, platform::FieldRange{0, 10000})
+            .Field("MaxSize", &PlayablePooledObjectEntry::MaxSize, platform::FieldRange{0, 100000});
     }
 };
 

@@ -18,8 +18,9 @@ public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         t.Field("_pooledObject", &GlobalObjectPool::_pooledObject)
-            .Field("_startSize", &GlobalObjectPool::_startSize)
-            .Field("_maxSize", &GlobalObjectPool::_maxSize);
+            // The start size is allocated up front; the maximum bounds the objects kept.
+            .Field("_startSize", &GlobalObjectPool::_startSize, platform::FieldRange{0, 10000})
+            .Field("_maxSize", &GlobalObjectPool::_maxSize, platform::FieldRange{0, 100000});
     }
 
     // The pool of this object type, or nothing when the scene has none (callers must not go on).

@@ -18,8 +18,9 @@ public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         Base::DescribeFields(t);
-        t.Field("_xRows", &MultiColumnStack::_xRows)
-            .Field("_zRows", &MultiColumnStack::_zRows)
+        // The layout divides by _xRows * _zRows, which must not overflow.
+        t.Field("_xRows", &MultiColumnStack::_xRows, platform::FieldRange{0, 1000})
+            .Field("_zRows", &MultiColumnStack::_zRows, platform::FieldRange{0, 1000})
             .Field("_objectSize", &MultiColumnStack::_objectSize)
             .Field("_objectMargin", &MultiColumnStack::_objectMargin);
     }

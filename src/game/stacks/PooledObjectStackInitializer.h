@@ -11,7 +11,8 @@ class PooledObjectStackInitializer : public platform::Behaviour {
 public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
-        t.Field("_startingAmount", &PooledObjectStackInitializer::_startingAmount);
+        // One pooled object (a scene object tree) is made per unit at start.
+        t.Field("_startingAmount", &PooledObjectStackInitializer::_startingAmount, platform::FieldRange{0, 10000});
     }
 
     void Start() override { InitializeStack(); }

@@ -48,6 +48,25 @@ struct MoverSweep final : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 direction;
 };
 
+// The same filter for a ray (the cheap ground check).
+struct MoverRay final : btCollisionWorld::ClosestRayResultCallback {
+    MoverRay(const PhysicsImpl& impl, const ColliderEntry& self, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), impl(impl), self(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self.object.get() || !o->hasContactResponse()) return false;
+        if (o->getUserIndex() == kOwnerCollider)
+            return impl.LayersCollide(self.layer,
+                                      static_cast<const ColliderEntry*>(o->getUserPointer())->layer);
+        if (o->getUserIndex() == kOwnerBody)
+            return impl.LayersCollide(self.layer,
+                                      static_cast<const RigidbodyEntry*>(o->getUserPointer())->layer);
+        return false;
+    }
+    const PhysicsImpl& impl;
+    const ColliderEntry& self;
+};
+
 struct Hit {
     bool hit = false;
     float distance = 0;  // how far the capsule got before touching
@@ -74,6 +93,18 @@ struct Mover {
         h.distance = cb.m_closestHitFraction * length;
         h.normal = Normalized(FromBt(cb.m_hitNormalWorld));
         return h;
+    }
+
+    // True when the capsule already stands on flat ground (within the skin width below its lowest
+    // point, straight under its centre). Nothing under the rest of the capsule can be closer than
+    // that without touching it already, so no sweep is needed and nothing moves.
+    bool StandingOnFlatGround(Vec3 centre, float halfHeight) const {
+        const btVector3 a = ToBt(centre), b = ToBt(centre - Vec3{0, halfHeight + skin * 2, 0});
+        MoverRay cb(impl, self, a, b);
+        impl.world->rayTest(a, b, cb);
+        if (!cb.hasHit() || cb.m_hitNormalWorld.y() < 0.9999f) return false;
+        const float gap = cb.m_closestHitFraction * (halfHeight + skin * 2) - halfHeight;
+        return gap >= -1e-4f && gap <= skin + 1e-4f;
     }
 
     bool Walkable(Vec3 n) const { return n.y >= minWalkableY - 1e-4f; }
@@ -145,6 +176,8 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
     impl.Place(*e, false);
     const Mover m{impl, *e, *static_cast<const btConvexShape*>(e->shape.get()), _skinWidth,
                   std::cos(_slopeLimit * kDeg2Rad)};
+    const auto* capsule = static_cast<const btCapsuleShape*>(e->shape.get());
+    const float halfHeight = capsule->getHalfHeight() + capsule->getRadius();
     const Vec3 startCentre = t.TransformPoint(_center);
     Vec3 pos = startCentre;
     CollisionFlags flags = CollisionFlags::None;
@@ -188,6 +221,9 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
         } else {
             pos.y += vertical;
         }
+    } else if (!stepped && m.StandingOnFlatGround(pos, halfHeight)) {
+        grounded = true;
+        flags = flags | CollisionFlags::Below;
     } else if (!stepped) {
         const float fall = -vertical;
         const Hit h = m.Sweep(pos, Vec3{0, -(fall + probe), 0});

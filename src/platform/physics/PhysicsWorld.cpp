@@ -860,8 +860,9 @@ void PhysicsWorld::Simulate(float dt) {
     impl.awakeBodies.clear();
 
     // Exits first, then enters, then collisions; each in the order of the pairs.
-    std::stable_sort(impl.reports.begin(), impl.reports.end(),
-                     [](const PendingReport& x, const PendingReport& y) { return x.type < y.type; });
+    std::sort(impl.reports.begin(), impl.reports.end(), [](const PendingReport& x, const PendingReport& y) {
+        return x.type != y.type ? x.type < y.type : x.key < y.key;
+    });
     for (size_t i = 0; i < impl.reports.size(); ++i) {
         const PendingReport& r = impl.reports[i];
         if (r.type != ReportType::TriggerExit) {

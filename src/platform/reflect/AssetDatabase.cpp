@@ -28,6 +28,9 @@ public:
 
 }  // namespace
 
+AssetDatabase::AssetDatabase() : _uniqueKeys(std::make_unique<UniqueKeyIndex>()) {}
+AssetDatabase::~AssetDatabase() = default;
+
 AssetDatabase& AssetDatabase::Instance() {
     static AssetDatabase db;
     return db;
@@ -47,6 +50,7 @@ Asset* AssetDatabase::Find(std::string_view name) const {
 void AssetDatabase::Clear() {
     _byName.clear();
     _assets.clear();
+    _uniqueKeys = std::make_unique<UniqueKeyIndex>();
 }
 
 bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, std::vector<DataError>& errors) {
@@ -130,6 +134,13 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
         }
     }
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    // Two resources with one id would share one saved amount; each such pair is an error.
+    for (Pending& p : pending) {
+        std::string place = "asset '" + p.asset->Name() + "' (" + p.file + ")";
+        for (const auto& clash : _uniqueKeys->Add(*p.type, *p.asset, place))
+            errors.push_back({p.file, p.asset->Name(), p.type->name, clash.field->name,
+                              "'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace});
+    }
     for (Pending& p : pending) p.asset->OnLoaded();
     return errors.size() == before;
 }

@@ -13,12 +13,17 @@
 
 namespace platform {
 
+class UniqueKeyIndex;
+
 class AssetDatabase {
 public:
     static AssetDatabase& Instance();
+    AssetDatabase();
+    ~AssetDatabase();
 
     // Loads the files together (references between them resolve in any order). Returns false and adds
-    // to `errors` when anything is wrong; assets that loaded stay available.
+    // to `errors` when anything is wrong; assets that loaded stay available. Fields marked unique
+    // (a resource's id) are compared with every asset loaded so far.
     bool LoadFiles(const std::vector<std::filesystem::path>& files, std::vector<DataError>& errors);
 
     Asset* Find(std::string_view name) const;
@@ -46,6 +51,7 @@ public:
 private:
     std::vector<std::unique_ptr<Asset>> _assets;
     std::unordered_map<std::string, Asset*> _byName;
+    std::unique_ptr<UniqueKeyIndex> _uniqueKeys;
 };
 
 }  // namespace platform

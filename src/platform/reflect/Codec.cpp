@@ -1,6 +1,10 @@
 #include "platform/reflect/Codec.h"
 
+#include <cstdio>
+#include <unordered_map>
+
 #include "platform/core/Log.h"
+#include "platform/reflect/DataFile.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace platform::detail {
@@ -17,9 +21,52 @@ void WrongType(const Json& value, std::string_view expected) {
     throw DataException{"expected " + std::string(expected) + ", found " + Describe(value)};
 }
 
-float ReadFloat(const Json& v) {
+double ReadDouble(const Json& v) {
     if (!v.is_number()) WrongType(v, "a number");
-    return v.get<float>();
+    double d = v.get<double>();
+    // JSON text cannot spell NaN or infinity, but a value made in code can; no field wants them.
+    if (!std::isfinite(d)) WrongType(v, "a finite number");
+    return d;
+}
+
+float ReadFloat(const Json& v) {
+    double d = ReadDouble(v);
+    // Narrowing a double beyond the float range is undefined, and would be infinity at best.
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        WrongType(v, "a number that fits a float");
+    return static_cast<float>(d);
+}
+
+std::string NumberText(double d) {
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+    return buffer;
+}
+
+ValueDepthGuard::ValueDepthGuard(LoadContext& ctx) : _ctx(ctx) {
+    if (++_ctx.valueDepth > DataLimits::kMaxValueDepth) {
+        --_ctx.valueDepth;
+        throw DataException{"values are nested more than " + std::to_string(DataLimits::kMaxValueDepth) +
+                            " levels deep"};
+    }
+}
+
+void CheckUniqueElements(std::type_index type, const void* first, size_t stride, size_t count) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info || info->kind != TypeKind::Record || count < 2) return;
+    for (const FieldInfo* f : info->AllFields()) {
+        if (!f->unique || !f->key) continue;
+        std::unordered_map<std::string, size_t> seen;
+        for (size_t i = 0; i < count; ++i) {
+            std::string key = f->key(static_cast<const char*>(first) + i * stride);
+            if (key.empty()) continue;  // not set yet: nothing to confuse
+            auto [it, added] = seen.emplace(key, i);
+            if (!added)
+                throw DataException{"[" + std::to_string(i) + "] and [" + std::to_string(it->second) +
+                                    "] have the same " + f->name + " '" + key + "'; each needs its own"};
+        }
+    }
 }
 
 glm::vec4 ReadVector(const Json& v, int size) {
@@ -124,8 +171,12 @@ Json WriteCurve(const AnimationCurve& curve) {
 
 int ReadEnumValue(std::type_index type, const Json& v) {
     const auto* info = TypeRegistry::Instance().FindEnum(type);
-    if (v.is_number_integer()) return v.get<int>();
     if (!info) throw DataException{"enumeration type is not registered"};
+    // Only the enumerators: code indexes tables and switches by them, so another number is no value.
+    if (v.is_number_integer()) {
+        for (auto& [name, value] : info->values)
+            if (v == value) return value;
+    }
     if (v.is_string()) {
         for (auto& [name, value] : info->values)
             if (name == v.get<std::string>()) return value;
@@ -156,6 +207,7 @@ void ReadRecord(std::type_index type, void* instance, const Json& v, LoadContext
     const TypeInfo* info = TypeRegistry::Instance().Find(type);
     if (!info) throw DataException{std::string("record type is not registered: ") + type.name()};
     if (!v.is_object()) WrongType(v, "an object (" + info->name + ")");
+    ValueDepthGuard depth(ctx);
     std::string outer = ctx.field;
     for (auto it = v.begin(); it != v.end(); ++it) {
         const FieldInfo* f = info->FindField(it.key());

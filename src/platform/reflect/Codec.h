@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,7 +41,25 @@ Json WriteRecord(std::type_index type, const void* instance, SaveContext& ctx);
 std::string RecordTypeName(std::type_index type);
 void ReadSceneEvent(SceneEventBase& event, const Json& value, LoadContext& ctx);
 Json WriteSceneEvent(const SceneEventBase& event, SaveContext& ctx);
+// A finite number that a float holds; anything else (1e300, NaN) is a DataException.
 float ReadFloat(const Json& value);
+double ReadDouble(const Json& value);
+// Numbers in messages: whole numbers without an exponent.
+std::string NumberText(double value);
+// Records inside arrays inside records ... are read recursively; this keeps that recursion bounded
+// whatever built the value (a parsed file is bounded already, a value made in code need not be).
+class ValueDepthGuard {
+public:
+    explicit ValueDepthGuard(LoadContext& ctx);
+    ~ValueDepthGuard() { --_ctx.valueDepth; }
+    ValueDepthGuard(const ValueDepthGuard&) = delete;
+    ValueDepthGuard& operator=(const ValueDepthGuard&) = delete;
+
+private:
+    LoadContext& _ctx;
+};
+// Refuses an array of records in which two records share the value of a field marked unique.
+void CheckUniqueElements(std::type_index type, const void* first, size_t stride, size_t count);
 glm::vec4 ReadVector(const Json& value, int size);
 Json WriteVector(const float* v, int size);
 glm::quat ReadRotation(const Json& value);
@@ -121,20 +140,26 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static std::string TypeName() { return "int"; }
     static void ReadArgument(T& out, const Json& v) {
         // Whole numbers only, and only those the field can hold: a value that would wrap is an error.
-        double d = 0;
+        // Integers are compared as integers (a double cannot tell 2^63 - 1 from 2^63).
         if (v.is_number_unsigned()) {
-            d = static_cast<double>(v.get<uint64_t>());
+            uint64_t u = v.get<uint64_t>();
+            if (!std::in_range<T>(u)) detail::WrongType(v, "an integer that fits the field");
+            out = static_cast<T>(u);
         } else if (v.is_number_integer()) {
-            d = static_cast<double>(v.get<int64_t>());
+            int64_t i = v.get<int64_t>();
+            if (!std::in_range<T>(i)) detail::WrongType(v, "an integer that fits the field");
+            out = static_cast<T>(i);
         } else if (v.is_number_float()) {
-            d = v.get<double>();
+            double d = v.get<double>();
+            // [min, 2^digits): both bounds are exact doubles, and every whole double in between fits.
+            const double upper = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
+                d >= upper)
+                detail::WrongType(v, "an integer that fits the field");
+            out = static_cast<T>(d);
         } else {
             detail::WrongType(v, "an integer");
         }
-        if (d != std::floor(d) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
-            d > static_cast<double>(std::numeric_limits<T>::max()))
-            detail::WrongType(v, "an integer that fits the field");
-        out = v.is_number_integer() ? v.get<T>() : static_cast<T>(d);
     }
     static void Read(T& out, const Json& v, LoadContext&) { ReadArgument(out, v); }
     static Json Write(T v, SaveContext&) { return v; }
@@ -143,7 +168,13 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string TypeName() { return "float"; }
-    static void ReadArgument(T& out, const Json& v) { out = static_cast<T>(detail::ReadFloat(v)); }
+    static void ReadArgument(T& out, const Json& v) {
+        if constexpr (std::is_same_v<T, float>) {
+            out = detail::ReadFloat(v);
+        } else {
+            out = static_cast<T>(detail::ReadDouble(v));
+        }
+    }
     static void Read(T& out, const Json& v, LoadContext&) { ReadArgument(out, v); }
     static Json Write(T v, SaveContext&) { return v; }
 };
@@ -238,6 +269,7 @@ struct Codec<std::vector<T, A>> {
     static std::string TypeName() { return "array of " + Codec<T>::TypeName(); }
     static void Read(std::vector<T, A>& out, const Json& v, LoadContext& ctx) {
         if (!v.is_array()) detail::WrongType(v, "an array");
+        detail::ValueDepthGuard depth(ctx);
         out.clear();
         out.resize(v.size());
         std::string field = ctx.field;
@@ -246,6 +278,8 @@ struct Codec<std::vector<T, A>> {
             Codec<T>::Read(out[i], v[i], ctx);
         }
         ctx.field = field;
+        if constexpr (std::is_class_v<T> && !std::is_same_v<T, bool>)
+            detail::CheckUniqueElements(typeid(T), out.data(), sizeof(T), out.size());
     }
     static Json Write(const std::vector<T, A>& v, SaveContext& ctx) {
         Json a = Json::array();
@@ -259,6 +293,7 @@ struct Codec<std::map<std::string, V>> {
     static std::string TypeName() { return "map of " + Codec<V>::TypeName(); }
     static void Read(std::map<std::string, V>& out, const Json& v, LoadContext& ctx) {
         if (!v.is_object()) detail::WrongType(v, "an object");
+        detail::ValueDepthGuard depth(ctx);
         out.clear();
         for (auto it = v.begin(); it != v.end(); ++it) Codec<V>::Read(out[it.key()], it.value(), ctx);
     }

@@ -35,6 +35,7 @@ public:
     // Where we are, for error messages.
     std::string file, objectPath, component, field;
     int scope = 0;  // the loader's own notion of where relative paths start
+    int valueDepth = 0;  // records and arrays being read inside each other (bounded by the codecs)
 
     // Resolves a reference value ({"ref": "A/B", "component": "Type", "index": 0}, {"asset": "Name"},
     // {"prefab": "prefabs/X.json"} or null). `wanted` checks the candidate has the field's type.

@@ -1,5 +1,7 @@
 #include "platform/reflect/Project.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/SceneData.h"
@@ -14,7 +16,8 @@ bool Project::Load(const std::filesystem::path& assetsDir, std::vector<DataError
     _scenes.clear();
     _assets.clear();
     if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
-        errors.push_back({"project.json", "", "", "scenes", "expected {\"scenes\": [...], \"assets\": [...]}"});
+        errors.push_back(
+            {"project.json", "", "", "scenes", "expected {\"scenes\": [...], \"assets\": [...]}"});
         return false;
     }
     for (const Json& s : (*doc)["scenes"]) {
@@ -26,7 +29,9 @@ bool Project::Load(const std::filesystem::path& assetsDir, std::vector<DataError
             errors.push_back({"project.json", "", "", "scenes", "a scene is a file name or null"});
         }
     }
-    if (doc->contains("assets")) {
+    if (doc->contains("assets") && !(*doc)["assets"].is_array())
+        errors.push_back({"project.json", "", "", "assets", "expected an array of asset file names"});
+    if (doc->contains("assets") && (*doc)["assets"].is_array()) {
         for (const Json& a : (*doc)["assets"]) {
             if (a.is_string()) {
                 _assets.emplace_back(a.get<std::string>());
@@ -44,7 +49,8 @@ std::optional<std::filesystem::path> Project::ScenePath(int buildIndex) const {
     return _scenes[static_cast<size_t>(buildIndex)];
 }
 
-bool Project::LoadSceneFile(Engine& engine, const std::filesystem::path& file, std::vector<DataError>& errors) {
+bool Project::LoadSceneFile(Engine& engine, const std::filesystem::path& file,
+                            std::vector<DataError>& errors) {
     return LoadSceneAs(engine, file, -1, errors);
 }
 
@@ -81,7 +87,8 @@ void Project::Install(Engine& engine) const {
 bool Project::LoadFirstScene(Engine& engine, int buildIndex, std::vector<DataError>& errors) const {
     auto path = ScenePath(buildIndex);
     if (!path) {
-        errors.push_back({"project.json", "", "", "scenes", "no scene has build index " + std::to_string(buildIndex)});
+        errors.push_back(
+            {"project.json", "", "", "scenes", "no scene has build index " + std::to_string(buildIndex)});
         return false;
     }
     return LoadSceneAs(engine, *path, buildIndex, errors);
@@ -97,16 +104,30 @@ std::vector<DataError> Project::CheckAll(const std::filesystem::path& assetsDir)
         Engine& engine = Engine::Current();
         Project project;
         project.Load(assetsDir, errors);
-        for (const auto& scene : project.Scenes()) {
-            if (!scene) continue;
+        // The scenes by build index, then those run only by name (--scene), each once.
+        std::vector<std::filesystem::path> scenes;
+        for (const auto& scene : project.Scenes())
+            if (scene) scenes.push_back(scene->lexically_normal());
+        std::error_code ec;
+        std::vector<std::filesystem::path> unlisted;
+        for (auto& entry : std::filesystem::recursive_directory_iterator(
+                 assetsDir / "scenes", std::filesystem::directory_options::skip_permission_denied, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            auto relative = std::filesystem::relative(entry.path(), assetsDir).lexically_normal();
+            if (std::find(scenes.begin(), scenes.end(), relative) == scenes.end())
+                unlisted.push_back(relative);
+        }
+        std::sort(unlisted.begin(), unlisted.end());
+        scenes.insert(scenes.end(), unlisted.begin(), unlisted.end());
+        for (const auto& scene : scenes) {
             // Build without running anything: no scene load is finished, no hook runs.
-            Scene& s = engine.BeginScene(scene->stem().string(), -1);
-            SceneData::BuildScene(*scene, errors);
+            Scene& s = engine.BeginScene(scene.stem().string(), -1);
+            SceneData::BuildScene(scene, errors);
             auto roots = s.Roots();
             for (SceneObject* root : roots) engine.DestroyImmediate(*root);
         }
-        std::error_code ec;
-        for (auto& entry : std::filesystem::recursive_directory_iterator(assetsDir / "prefabs", ec)) {
+        for (auto& entry : std::filesystem::recursive_directory_iterator(
+                 assetsDir / "prefabs", std::filesystem::directory_options::skip_permission_denied, ec)) {
             if (entry.path().extension() != ".json") continue;
             SceneData::Prefab(std::filesystem::relative(entry.path(), assetsDir), errors);
         }

@@ -1,12 +1,13 @@
 #include "platform/reflect/SceneData.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/AssetDatabase.h"
+#include "platform/reflect/DataFile.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace platform {
@@ -22,6 +23,45 @@ std::string DataError::ToString() const {
 namespace {
 
 std::filesystem::path dataRoot = ".";
+SceneData::DataFileReader fileReader;  // empty: files come from the disk under dataRoot
+
+// The prefab files whose objects are being built right now, outermost first: an instance inside a
+// scene or prefab, or a template named by a field. A file that shows up twice includes itself.
+std::vector<std::string> prefabChain;
+
+std::string PrefabKey(const std::string& file) { return std::filesystem::path(file).lexically_normal().string(); }
+
+// Why building `key` now would never end, or an empty string when it may be built.
+std::string PrefabChainProblem(const std::string& key) {
+    auto first = std::find(prefabChain.begin(), prefabChain.end(), key);
+    if (first != prefabChain.end()) {
+        std::string chain;
+        for (auto it = first; it != prefabChain.end(); ++it) chain += *it + " -> ";
+        return "prefab include cycle: " + chain + key;
+    }
+    if (static_cast<int>(prefabChain.size()) >= DataLimits::kMaxPrefabChain)
+        return "prefabs include one another more than " + std::to_string(DataLimits::kMaxPrefabChain) +
+               " levels deep (at " + key + ")";
+    return {};
+}
+
+// Holds a prefab file on the chain while its objects are built.
+class PrefabChainEntry {
+public:
+    explicit PrefabChainEntry(std::string key) { prefabChain.push_back(std::move(key)); }
+    ~PrefabChainEntry() { prefabChain.pop_back(); }
+    PrefabChainEntry(const PrefabChainEntry&) = delete;
+    PrefabChainEntry& operator=(const PrefabChainEntry&) = delete;
+};
+
+// An object's "name" when it is a string, else `fallback` (a wrong name is reported where it is read).
+std::string NameOr(const Json& spec, const std::string& fallback) {
+    if (spec.is_object()) {
+        auto it = spec.find("name");
+        if (it != spec.end() && it->is_string()) return it->get<std::string>();
+    }
+    return fallback;
+}
 
 // Templates built from prefab files, with the data they came from (a copy is built from that data).
 struct TemplateSource {
@@ -61,14 +101,16 @@ public:
         return static_cast<int>(_scopes.size()) - 1;
     }
 
+    // `depth` counts the objects above this one, those of enclosing prefab instances included.
     SceneObject* BuildObject(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
-                             Scene* scene, const Json* instanceSpec = nullptr, int instanceScope = -1);
+                             Scene* scene, int depth, const Json* instanceSpec = nullptr,
+                             int instanceScope = -1);
     // BuildObject, with malformed data (a value of an unexpected JSON type where the loader reads it
     // directly) reported as an error of this file instead of escaping.
     SceneObject* BuildGuarded(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
                               Scene* scene) {
         try {
-            return BuildObject(spec, parent, parentPath, scope, scene);
+            return BuildObject(spec, parent, parentPath, scope, scene, 0);
         } catch (const DataException& e) {
             Report(e.message);
         } catch (const std::exception& e) {
@@ -123,7 +165,7 @@ std::string Join(const std::string& a, const std::string& b) {
 glm::vec3 ReadVec3(const Json& v) { return glm::vec3(detail::ReadVector(v, 3)); }
 
 SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const std::string& parentPath, int scope,
-                                 Scene* scene, const Json* instanceSpec, int instanceScope) {
+                                 Scene* scene, int depth, const Json* instanceSpec, int instanceScope) {
     file = _scopes[scope].file;
     component.clear();
     field.clear();
@@ -132,23 +174,35 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
         Report("an object must be a JSON object");
         return nullptr;
     }
+    if (depth >= DataLimits::kMaxObjectDepth) {
+        // Every object below costs the loader (and every later walk of the tree) more stack.
+        objectPath = Join(parentPath, NameOr(specIn, "?"));
+        Report("objects are nested more than " + std::to_string(DataLimits::kMaxObjectDepth) + " levels deep");
+        return nullptr;
+    }
     // A prefab instance: build the prefab's root with the instance's own settings on top.
     if (specIn.contains("prefab") && !instanceSpec) {
-        objectPath = Join(parentPath, specIn.value("name", std::string("?")));
+        objectPath = Join(parentPath, NameOr(specIn, "?"));
         if (!specIn["prefab"].is_string()) {
             Report("\"prefab\" must be a file name");
             return nullptr;
         }
         std::string prefabFile = specIn["prefab"].get<std::string>();
+        std::string key = PrefabKey(prefabFile);
+        if (std::string problem = PrefabChainProblem(key); !problem.empty()) {
+            Report(problem);
+            return nullptr;
+        }
+        PrefabChainEntry entry(key);
         std::vector<DataError> readErrors;
         auto prefab = SceneData::ReadDataFile(prefabFile, readErrors);
         if (!prefab) {
             for (auto& e : readErrors) Report(e.message + " (" + e.file + ")");
             return nullptr;
         }
-        std::string name = specIn.value("name", prefab->value("name", std::string("Object")));
+        std::string name = NameOr(specIn, NameOr(*prefab, "Object"));
         int inner = AddScope(Join(parentPath, name), prefabFile, true);
-        SceneObject* root = BuildObject(*prefab, parent, parentPath, inner, scene, &specIn, scope);
+        SceneObject* root = BuildObject(*prefab, parent, parentPath, inner, scene, depth, &specIn, scope);
         if (root && specIn.contains("overrides")) ApplyOverrides(specIn["overrides"], Join(parentPath, name), inner, scope);
         return root;
     }
@@ -212,7 +266,8 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
             Report("\"children\" must be an array");
             return;
         }
-        for (const Json& child : s["children"]) BuildObject(child, &o.GetTransform(), path, childScope, scene);
+        for (const Json& child : s["children"])
+            BuildObject(child, &o.GetTransform(), path, childScope, scene, depth + 1);
     };
     buildChildren(spec, scope);
     if (instanceSpec) {
@@ -418,6 +473,21 @@ void Loader::Finish() {
         }
         field.clear();
     }
+    // Identifiers marked unique (an unlockable's database id) name one component of the file each:
+    // two would share one saved record.
+    UniqueKeyIndex keys;
+    std::unordered_set<Component*> checked;
+    for (Job& job : _jobs) {
+        if (!job.type || !checked.insert(job.component).second) continue;
+        file = _scopes[job.scope].file;
+        objectPath = job.objectPath;
+        component = job.type->name;
+        for (const auto& clash : keys.Add(*job.type, *job.component, "object '" + job.objectPath + "'")) {
+            field = clash.field->name;
+            Report("'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace);
+        }
+        field.clear();
+    }
     // Scene events resolve their targets now that every object exists.
     for (size_t i = 0; i < deferred.size(); ++i) {
         try {
@@ -456,14 +526,19 @@ public:
     std::vector<Ref<Object>> externals;
 
 private:
-    void Index(const SceneObject& o) {
+    void Index(const SceneObject& o, int depth = 0) {
         _index[&o] = _index.size();
-        for (Transform* c : o.GetTransform().Children()) Index(c->GetSceneObject());
+        if (depth >= DataLimits::kMaxObjectDepth) return;  // Serialize refuses such a tree
+        for (Transform* c : o.GetTransform().Children()) Index(c->GetSceneObject(), depth + 1);
     }
     std::unordered_map<const SceneObject*, size_t> _index;
 };
 
-Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot) {
+// The object tree as a prefab file would write it. A tree deeper than any file may be is refused.
+Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot, int depth = 0) {
+    if (depth >= DataLimits::kMaxObjectDepth)
+        throw DataException{"objects are nested more than " + std::to_string(DataLimits::kMaxObjectDepth) +
+                            " levels deep"};
     Json spec{{"name", o.Name()}, {"active", o.ActiveSelf()}, {"layer", o.Layer()}, {"tag", o.Tag()}};
     const Transform& t = o.GetTransform();
     if (!isRoot) {
@@ -487,7 +562,7 @@ Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot) {
     }
     spec["components"] = std::move(components);
     Json children = Json::array();
-    for (Transform* child : t.Children()) children.push_back(Serialize(child->GetSceneObject(), ctx, false));
+    for (Transform* child : t.Children()) children.push_back(Serialize(child->GetSceneObject(), ctx, false, depth + 1));
     spec["children"] = std::move(children);
     return spec;
 }
@@ -499,21 +574,16 @@ namespace SceneData {
 void SetDataRoot(std::filesystem::path root) { dataRoot = std::move(root); }
 const std::filesystem::path& DataRoot() { return dataRoot; }
 
+void SetDataFileReader(DataFileReader reader) { fileReader = std::move(reader); }
+
 std::optional<Json> ReadDataFile(const std::filesystem::path& file, std::vector<DataError>& errors) {
-    std::filesystem::path full = file.is_absolute() ? file : dataRoot / file;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        errors.push_back({file.string(), "", "", "", "cannot open file " + full.string()});
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        errors.push_back({file.string(), "", "", "", std::string("not valid JSON: ") + e.what()});
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<std::string> text =
+        fileReader ? fileReader(file, error) : ReadDataText(file.is_absolute() ? file : dataRoot / file, error);
+    std::optional<Json> document;
+    if (text) document = ParseDataText(*text, error);
+    if (!document) errors.push_back({file.string(), "", "", "", error});
+    return document;
 }
 
 bool BuildSceneFromJson(const Json& document, const std::string& fileName, std::vector<DataError>& errors) {
@@ -540,10 +610,15 @@ SceneObject* Prefab(const std::filesystem::path& file, std::vector<DataError>& e
     ForgetPrefabsOfOtherEngines();
     std::string key = file.lexically_normal().string();
     if (auto it = prefabsByFile.find(key); it != prefabsByFile.end() && it->second) return it->second.Get();
+    if (std::string problem = PrefabChainProblem(key); !problem.empty()) {
+        errors.push_back({key, "", "", "", problem});
+        return nullptr;
+    }
+    PrefabChainEntry entry(key);
     auto doc = ReadDataFile(file, errors);
     if (!doc) return nullptr;
     Loader loader(errors);
-    std::string name = doc->is_object() ? doc->value("name", std::string("Object")) : "Object";
+    std::string name = NameOr(*doc, "Object");
     int scope = loader.AddScope(name, key, true);
     SceneObject* root = loader.BuildGuarded(*doc, nullptr, "", scope, &Engine::Current().TemplateScene());
     loader.Finish();
@@ -560,6 +635,13 @@ Object* ResolvePrefabReference(const Json& value, const std::function<bool(Objec
                                std::string_view wantedName, std::vector<DataError>& errors) {
     if (!value["prefab"].is_string()) detail::WrongType(value["prefab"], "a prefab file name");
     std::string file = value["prefab"].get<std::string>();
+    // A template that is still being built cannot be named by its own objects: reported here, with the
+    // field that names it.
+    std::string key = PrefabKey(file);
+    ForgetPrefabsOfOtherEngines();
+    auto built = prefabsByFile.find(key);
+    if (built == prefabsByFile.end() || !built->second)
+        if (std::string problem = PrefabChainProblem(key); !problem.empty()) throw DataException{problem};
     SceneObject* t = Prefab(file, errors);
     if (!t) throw DataException{"prefab '" + file + "' could not be loaded"};
     if (wanted(t)) return t;
@@ -589,13 +671,18 @@ SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec
         int scope = loader.AddScope(original.Name(), it->second.file, true);
         copy = loader.BuildGuarded(it->second.spec, parent, "", scope, scene);
     } else {
-        CopyWriter writer(original);
-        Json spec = Serialize(original, writer, true);
-        spec["position"] = detail::WriteVector(&original.GetTransform().LocalPosition()[0], 3);
-        spec["rotation"] = detail::WriteRotation(original.GetTransform().LocalRotation());
-        loader.externals = std::move(writer.externals);
-        int scope = loader.AddScope(original.Name(), "<copy of " + original.Name() + ">", true);
-        copy = loader.BuildGuarded(spec, parent, "", scope, scene);
+        std::string name = "<copy of " + original.Name() + ">";
+        int scope = loader.AddScope(original.Name(), name, true);
+        try {
+            CopyWriter writer(original);
+            Json spec = Serialize(original, writer, true);
+            spec["position"] = detail::WriteVector(&original.GetTransform().LocalPosition()[0], 3);
+            spec["rotation"] = detail::WriteRotation(original.GetTransform().LocalRotation());
+            loader.externals = std::move(writer.externals);
+            copy = loader.BuildGuarded(spec, parent, "", scope, scene);
+        } catch (const DataException& e) {
+            errors.push_back({name, original.Name(), "", "", e.message});
+        }
     }
     loader.Finish();
     for (const DataError& e : errors) log::Error("{}", e.ToString());

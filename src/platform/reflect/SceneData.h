@@ -21,6 +21,8 @@
 // Paths are names joined by "/": from the file's top in a scene, from the prefab's root inside a prefab
 // ("" is the root itself).
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,15 @@ void SetDataRoot(std::filesystem::path root);
 const std::filesystem::path& DataRoot();
 
 // Reads and parses a data file (relative to the data root, or absolute); adds an error on failure.
+// Only regular files within the size and nesting limits of DataFile.h are read.
 std::optional<Json> ReadDataFile(const std::filesystem::path& file, std::vector<DataError>& errors);
+
+// Where data files come from instead of the disk: given the path as the data names it, the file's
+// text, or nullopt with the reason in `error`. Tools and tests that load data from memory install one;
+// an empty function goes back to the disk under the data root.
+using DataFileReader = std::function<std::optional<std::string>(const std::filesystem::path& file,
+                                                                 std::string& error)>;
+void SetDataFileReader(DataFileReader reader);
 
 // Builds the objects of a scene file into the active scene (between Engine::BeginScene and
 // FinishSceneLoad). Returns false when anything was wrong; every error is in `errors`.

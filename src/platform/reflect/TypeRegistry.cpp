@@ -96,4 +96,17 @@ void* TypeInfo::InstanceFor(const OperationInfo* op, Object* object) const {
     return fromObject ? fromObject(object) : object;
 }
 
+std::vector<UniqueKeyIndex::Clash> UniqueKeyIndex::Add(const TypeInfo& type, Object& object,
+                                                     const std::string& place) {
+    std::vector<Clash> clashes;
+    for (const FieldInfo* f : type.AllFields()) {
+        if (!f->unique || !f->key) continue;
+        std::string value = f->key(type.InstanceFor(f, &object));
+        if (value.empty()) continue;  // not set: nothing to confuse
+        auto [it, added] = _seen.emplace(std::make_pair(f, value), place);
+        if (!added) clashes.push_back({f, value, it->second});
+    }
+    return clashes;
+}
+
 }  // namespace platform

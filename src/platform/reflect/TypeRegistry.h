@@ -25,9 +25,21 @@
 //
 // A derived class names its registered base with `t.Base<BaseClass>()` to inherit its fields and
 // operations. Abstract bases are registered with `r.Abstract<T>("Name")`.
+//
+// A number that sizes an allocation or a loop carries the range it may take, so that data outside it
+// is refused at load (and by the asset check) instead of exhausting memory or hanging later:
+//
+//   t.Field("_startSize", &GlobalObjectPool::_startSize, platform::FieldRange{0, 10000})
+//
+// An identifier that must not be shared is marked unique. Its scope follows the kind of type: all
+// loaded assets of an asset type, the components of one scene or prefab file, the records of one array.
+// Empty values are not compared.
+//
+//   t.Field("_id", &Resource::_id, platform::Unique)
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -39,11 +51,23 @@
 
 namespace platform {
 
+// The values a number field may take, both ends included.
+struct FieldRange {
+    double min = 0;
+    double max = 0;
+};
+
+struct UniqueTag {};
+inline constexpr UniqueTag Unique{};
+
 struct FieldInfo {
     std::string name;
     std::string typeName;  // for tools and messages
     std::function<void(void* instance, const Json& value, LoadContext& ctx)> read;
     std::function<Json(const void* instance, SaveContext& ctx)> write;
+    std::optional<FieldRange> range;  // a number outside is refused by `read`
+    bool unique = false;
+    std::function<std::string(const void* instance)> key;  // the value as text, for unique fields
 };
 
 struct OperationInfo {
@@ -80,6 +104,22 @@ struct TypeInfo {
     // address).
     void* InstanceFor(const FieldInfo* field, Object* object) const;
     void* InstanceFor(const OperationInfo* operation, Object* object) const;
+};
+
+// The values of unique fields seen so far in one scope (one load of a file, the asset database).
+class UniqueKeyIndex {
+public:
+    struct Clash {
+        const FieldInfo* field;
+        std::string value;
+        std::string otherPlace;  // where the object noted earlier with that value is
+    };
+    // Notes the unique fields of `object` (a component or an asset of `type`), which sits at `place`;
+    // returns those whose value an object noted earlier has already.
+    std::vector<Clash> Add(const TypeInfo& type, Object& object, const std::string& place);
+
+private:
+    std::map<std::pair<const FieldInfo*, std::string>, std::string> _seen;
 };
 
 template <class T>
@@ -163,6 +203,43 @@ public:
             return Codec<M>::Write(static_cast<const T*>(instance)->*member, ctx);
         };
         _info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A number field with the range its values must lie in.
+    template <class C, class M>
+    TypeBuilder& Field(std::string name, M C::*member, FieldRange range) {
+        static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>, "a range is for numbers");
+        Field(name, member);
+        FieldInfo& f = _info.fields.back();
+        f.range = range;
+        f.read = [member, range](void* instance, const Json& value, LoadContext& ctx) {
+            M v{};
+            Codec<M>::Read(v, value, ctx);
+            const double d = static_cast<double>(v);
+            if (!(d >= range.min && d <= range.max))
+                throw DataException{"must be from " + detail::NumberText(range.min) + " to " +
+                                    detail::NumberText(range.max) + ", found " + detail::NumberText(d)};
+            static_cast<T*>(instance)->*member = v;
+        };
+        return *this;
+    }
+
+    // An identifier no two instances may share (see the top of this file for where).
+    template <class C, class M>
+    TypeBuilder& Field(std::string name, M C::*member, UniqueTag) {
+        static_assert(std::is_same_v<M, std::string> || std::is_integral_v<M>, "a unique key is text or a number");
+        Field(name, member);
+        FieldInfo& f = _info.fields.back();
+        f.unique = true;
+        f.key = [member](const void* instance) -> std::string {
+            const M& v = static_cast<const T*>(instance)->*member;
+            if constexpr (std::is_same_v<M, std::string>) {
+                return v;
+            } else {
+                return std::to_string(v);
+            }
+        };
         return *this;
     }
 

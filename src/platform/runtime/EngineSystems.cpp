@@ -1,6 +1,8 @@
 #include "platform/runtime/EngineSystems.h"
 
 #include "platform/core/Engine.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/PresentationSystem.h"
 #include "platform/tween/TweenEngine.h"
 
@@ -8,11 +10,10 @@ namespace platform {
 
 void InstallEngineSystems(Engine& engine) {
     engine.AddSystem<TweenEngine>();
-
-    // ---- Physics and navigation go here, in this order -----------------------------------------
-    // engine.AddSystem<PhysicsWorld>();       // after the tweens
-    // engine.AddSystem<NavigationSystem>();   // after physics; before presentation, so agents have
-    //                                         // moved when the animators read their speed
+    // Its hook runs inside each fixed step, after the FixedUpdate hooks.
+    engine.AddSystem<PhysicsWorld>();
+    // Before presentation, so agents have moved when the animators read their speed.
+    engine.AddSystem<NavigationSystem>();
 
     // Last: its animation-phase hook must follow every other system's.
     engine.AddSystem<PresentationSystem>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/economy/Price.h"
 #include "game/economy/Resource.h"
 #include "game/economy/ResourceSystem.h"
@@ -19,9 +21,7 @@ protected:
             {"type": "Resource", "name": "Money", "_id": "money", "_displayName": "Money", "_icon": "icon_money",
              "_startingAmount": 10},
             {"type": "Resource", "name": "Experience", "_id": "xp", "_startingAmount": 3},
-            {"type": "Resource", "name": "OldMoney", "_id": "money", "_startingAmount": 0},
-            {"type": "ResourceSystem", "name": "ResourceSystem", "resources": [{"asset": "Money"}, {"asset": "Experience"}]},
-            {"type": "ResourceSystem", "name": "TwinSystem", "resources": [{"asset": "OldMoney"}, {"asset": "Money"}]}
+            {"type": "ResourceSystem", "name": "ResourceSystem", "resources": [{"asset": "Money"}, {"asset": "Experience"}]}
         ]})");
     }
     Resource& Money() { return Asset<Resource>("Money"); }
@@ -78,16 +78,17 @@ TEST_F(ResourceTest, NegativeAmountsAreStoredAndSavedAsTheyAre) {
     EXPECT_EQ(Money().Amount(), -15);
 }
 
-TEST_F(ResourceTest, TwoResourcesWithOneIdBothLoadItAndTheLaterOneIsSaved) {
-    WriteFile(SavePath(), R"({"gameData": {"resourceData": {"resources": {"money": 7}}}})");
-    StartSaveSystem(false, 1.0f, R"([{"asset": "TwinSystem"}])");
-    EXPECT_EQ(Asset<Resource>("OldMoney").Amount(), 7);
-    EXPECT_EQ(Money().Amount(), 7);
-
-    Asset<Resource>("OldMoney").SetAmount(1);
-    Money().SetAmount(2);
-    SaveManager::ForceSave();
-    EXPECT_EQ(ReadSave()["gameData"]["resourceData"]["resources"]["money"], 2);
+TEST_F(ResourceTest, TwoResourcesWithOneIdAreADataErrorNamingBoth) {
+    // They would share one saved amount, each overwriting the other's.
+    std::filesystem::path file = assetsDir / "twin.json";
+    std::ofstream(file) << R"({"assets": [{"type": "Resource", "name": "OldMoney", "_id": "money"}]})";
+    std::vector<platform::DataError> errors;
+    EXPECT_FALSE(platform::AssetDatabase::Instance().LoadFiles({file}, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].object, "OldMoney");
+    EXPECT_EQ(errors[0].field, "_id");
+    EXPECT_NE(errors[0].message.find("'money' is also the _id of asset 'Money'"), std::string::npos)
+        << errors[0].ToString();
 }
 
 TEST_F(ResourceTest, InitializeValueIsSilentAndDropsEveryListener) {

@@ -33,7 +33,7 @@ public:
 
 class PhysicsTest : public testing_support::TestWorld {
 protected:
-    platform::PhysicsWorld& physics = engine.AddSystem<platform::PhysicsWorld>();
+    platform::PhysicsWorld& physics = engine.GetSystem<platform::PhysicsWorld>();
 
     PhysicsTest() { engine.SetFixedDeltaTime(engine.HeadlessFrameTime()); }
 

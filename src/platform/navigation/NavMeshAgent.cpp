@@ -1,0 +1,343 @@
+#include "platform/navigation/NavMeshAgent.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/navigation/NavMeshRuntime.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationSettings.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace platform {
+
+using navdetail::Ptr;
+using navdetail::ToVec3;
+
+namespace {
+// The crowd creeps the last stretch to a point; this close counts as there even with no stopping
+// distance.
+constexpr float kArrivalTolerance = 0.05f;
+// Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
+// otherwise spin on the smallest push.
+constexpr float kTurnMinSpeed = 0.1f;
+}  // namespace
+
+void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
+    t.Field("agentTypeName", &NavMeshAgent::_agentTypeName)
+        .Field("speed", &NavMeshAgent::_speed)
+        .Field("acceleration", &NavMeshAgent::_acceleration)
+        .Field("angularSpeed", &NavMeshAgent::_angularSpeed)
+        .Field("stoppingDistance", &NavMeshAgent::_stoppingDistance)
+        .Field("radius", &NavMeshAgent::_radius)
+        .Field("height", &NavMeshAgent::_height)
+        .Field("updateRotation", &NavMeshAgent::_updateRotation)
+        .Field("isStopped", &NavMeshAgent::_isStopped)
+        .Field("obstacleAvoidanceType", &NavMeshAgent::_obstacleAvoidanceType)
+        .Field("avoidancePriority", &NavMeshAgent::_avoidancePriority)
+        .Operation("ResetPath", &NavMeshAgent::ResetPath)
+        .Operation("SetIsStopped", &NavMeshAgent::SetIsStopped)
+        .Operation("SetSpeed", &NavMeshAgent::SetSpeed);
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+void NavMeshAgent::Awake() {
+    const NavMeshAgentType type = NavigationSettings::Lookup(_agentTypeName);
+    if (_speed < 0) _speed = type.speed;
+    if (_acceleration < 0) _acceleration = type.acceleration;
+    if (_angularSpeed < 0) _angularSpeed = type.angularSpeed;
+    if (_stoppingDistance < 0) _stoppingDistance = type.stoppingDistance;
+    if (_radius < 0) _radius = type.radius;
+    if (_height <= 0) _height = type.height;
+    _avoidancePriority = Clamp(_avoidancePriority, 0, 99);
+}
+
+void NavMeshAgent::OnEnable() {
+    _state = State::None;
+    if (NavigationSystem* system = NavigationSystem::Current()) system->AddAgent(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (NavigationSystem* system = NavigationSystem::Current()) system->RemoveAgent(*this);
+    Detach();
+    _state = State::None;
+}
+
+// ---- Crowd membership ---------------------------------------------------------------------------
+
+void NavMeshAgent::Attach(NavMeshSurface& surface) {
+    _surface.Reset(&surface);
+    if (!Place(GetTransform().Position())) {
+        log::Warn("navigation: agent '{}' is not near its navigation surface '{}'; it stands until warped",
+                  GetSceneObject().Name(), surface.GetSceneObject().Name());
+        return;
+    }
+    // Stepping onto a rebuilt surface: carry on with the trip.
+    if (_state == State::Pending || _state == State::Following) {
+        if (!RequestDestination()) _state = State::None;
+    }
+}
+
+void NavMeshAgent::Detach() {
+    NavMeshSurface* surface = _surface.Get();
+    if (_index >= 0 && surface && surface->Runtime() && surface->Runtime()->crowd)
+        surface->Runtime()->crowd->removeAgent(_index);
+    _index = -1;
+    _surface.Reset();
+}
+
+bool NavMeshAgent::Place(Vec3 position) {
+    NavMeshSurface* surface = _surface.Get();
+    navdetail::NavMeshRuntime* rt = surface ? surface->Runtime() : nullptr;
+    Vec3 onMesh;
+    if (!rt || !rt->crowd || !surface->SamplePosition(position, onMesh)) return false;
+    if (_index >= 0) rt->crowd->removeAgent(_index);
+    _brakeSpeed = kInfinity;
+    _tailValid = false;
+    dtCrowdAgentParams params{};
+    _index = rt->crowd->addAgent(Ptr(onMesh), &params);
+    if (_index < 0) {
+        log::Warn("navigation: surface '{}' holds no more agents (maxAgents {}); '{}' stands",
+                  surface->GetSceneObject().Name(), surface->maxAgents, GetSceneObject().Name());
+        return false;
+    }
+    PushParameters();
+    GetTransform().SetPosition(onMesh);
+    _lastPosition = GetTransform().Position();
+    return true;
+}
+
+void NavMeshAgent::PushParameters() {
+    dtCrowd* crowd = _surface->Runtime()->crowd.get();
+    dtCrowdAgentParams p{};
+    const float radius = std::max(_radius, 0.05f);
+    p.radius = _radius;
+    p.height = _height;
+    p.maxAcceleration = _acceleration;
+    p.maxSpeed = _isStopped ? 0.0f : std::min(_speed, _brakeSpeed);
+    p.collisionQueryRange = radius * 12.0f;
+    p.pathOptimizationRange = radius * 30.0f;
+    // The more important an agent, the less it steps aside itself: the others do.
+    p.separationWeight = 4.0f * static_cast<float>(_avoidancePriority + 1) / 100.0f;
+    p.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
+    }
+    p.queryFilterType = 0;
+    p.userData = this;
+    crowd->updateAgentParameters(_index, &p);
+}
+
+// ---- Trips --------------------------------------------------------------------------------------
+
+bool NavMeshAgent::RequestDestination() {
+    navdetail::NavMeshRuntime* rt = _surface->Runtime();
+    dtPolyRef ref = 0;
+    float onMesh[3];
+    if (dtStatusFailed(rt->query->findNearestPoly(Ptr(_requested), Ptr(_surface->searchExtent), &rt->filter,
+                                                  &ref, onMesh)) ||
+        ref == 0)
+        return false;
+    if (!rt->crowd->requestMoveTarget(_index, ref, onMesh)) return false;
+    _destination = ToVec3(onMesh);
+    _state = State::Pending;
+    _partial = false;
+    _brakeSpeed = kInfinity;
+    _reachesEnd = true;
+    _tailValid = false;
+    return true;
+}
+
+bool NavMeshAgent::SetDestination(Vec3 target) {
+    if (_index < 0) {
+        log::Debug("navigation: agent '{}' is not on a navigation surface; it cannot go to ({}, {}, {})",
+                   GetSceneObject().Name(), target.x, target.y, target.z);
+        return false;
+    }
+    const Vec3 previous = _requested;
+    _requested = target;
+    if (!RequestDestination()) {
+        _requested = previous;
+        log::Debug("navigation: agent '{}': ({}, {}, {}) is not near the surface '{}'",
+                   GetSceneObject().Name(), target.x, target.y, target.z, _surface->GetSceneObject().Name());
+        return false;
+    }
+    return true;
+}
+
+void NavMeshAgent::ResetPath() {
+    if (_index >= 0) _surface->Runtime()->crowd->resetMoveTarget(_index);
+    _state = State::None;
+    _brakeSpeed = kInfinity;
+}
+
+bool NavMeshAgent::Warp(Vec3 position) {
+    if (!IsActiveAndEnabled()) return false;
+    NavigationSystem* system = NavigationSystem::Current();
+    if (!_surface && system) {
+        if (NavMeshSurface* s = system->SurfaceFor(_agentTypeName)) _surface.Reset(s);
+    }
+    if (!Place(position)) {
+        log::Debug("navigation: agent '{}' cannot warp to ({}, {}, {}): no surface there",
+                   GetSceneObject().Name(), position.x, position.y, position.z);
+        return false;
+    }
+    _state = State::None;
+    return true;
+}
+
+// ---- Queries ------------------------------------------------------------------------------------
+
+Vec3 NavMeshAgent::Velocity() const {
+    if (_index < 0) return Vec3{0};
+    return ToVec3(_surface->Runtime()->crowd->getAgent(_index)->vel);
+}
+
+float NavMeshAgent::CornerDistance(bool& reachesEnd, Vec3& lastCorner) const {
+    const dtCrowdAgent* ag = _surface->Runtime()->crowd->getAgent(_index);
+    Vec3 from = ToVec3(ag->npos);
+    if (ag->ncorners == 0) {
+        reachesEnd = true;
+        lastCorner = ToVec3(ag->corridor.getTarget());
+        return glm::distance(from, lastCorner);
+    }
+    float sum = 0;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const Vec3 corner = ToVec3(&ag->cornerVerts[i * 3]);
+        sum += glm::distance(from, corner);
+        from = corner;
+    }
+    reachesEnd = (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    lastCorner = from;
+    return sum;
+}
+
+float NavMeshAgent::RemainingDistance() const {
+    switch (_state) {
+        case State::None:
+            return 0;
+        case State::Pending:
+        case State::Arrived:
+            return glm::distance(GetTransform().Position(), _destination);
+        case State::Following:
+            break;
+    }
+    if (_reachesEnd || _index < 0) return _remaining;
+    const Vec3 moved = _lastCorner - _tailCorner;
+    if (_tailValid && glm::dot(moved, moved) < 1e-6f) return _remaining + _tailLength;
+    // Beyond the corners in view: the straight path along the whole corridor, from the last corner in
+    // view on.
+    navdetail::NavMeshRuntime* rt = _surface->Runtime();
+    const dtCrowdAgent* ag = rt->crowd->getAgent(_index);
+    int count = 0;
+    const Vec3 end = ToVec3(ag->corridor.getTarget());
+    if (dtStatusFailed(rt->query->findStraightPath(
+            ag->npos, Ptr(end), ag->corridor.getPath(), ag->corridor.getPathCount(), rt->straight,
+            rt->straightFlags, rt->straightRefs, &count, navdetail::kMaxStraightPath)) ||
+        count == 0)
+        return _remaining;
+    float tail = 0;
+    bool past = false;
+    Vec3 from{0};
+    for (int i = 0; i < count; ++i) {
+        const Vec3 corner = ToVec3(&rt->straight[i * 3]);
+        if (past) tail += glm::distance(from, corner);
+        const Vec3 d = corner - _lastCorner;
+        if (!past && glm::dot(d, d) < 1e-6f) past = true;
+        from = corner;
+    }
+    if (!past) return _remaining;  // the corridor changed under the corners; try again next frame
+    if (!(rt->straightFlags[count - 1] & DT_STRAIGHTPATH_END)) tail += glm::distance(from, end);  // cut short
+    _tailCorner = _lastCorner;
+    _tailLength = tail;
+    _tailValid = true;
+    return _remaining + _tailLength;
+}
+
+// ---- The frame ----------------------------------------------------------------------------------
+
+void NavMeshAgent::BeforeCrowdUpdate() {
+    if (_index < 0) return;
+    const Vec3 position = GetTransform().Position();
+    const Vec3 moved = position - _lastPosition;
+    if (glm::dot(moved, moved) > 1e-8f) {
+        // Someone moved the object: the agent goes with it and carries on with its trip.
+        if (Place(position)) {
+            if ((_state == State::Pending || _state == State::Following) && !RequestDestination())
+                _state = State::None;
+        } else {
+            log::Debug("navigation: agent '{}' was moved off its surface; it stays where it was",
+                       GetSceneObject().Name());
+        }
+    }
+    // Brake so as to stand still at the stopping distance from the end.
+    _brakeSpeed = kInfinity;
+    if (_state == State::Following && _reachesEnd) {
+        const float left = std::max(0.0f, _remaining - _stoppingDistance);
+        _brakeSpeed = std::sqrt(2.0f * _acceleration * left);
+    }
+    PushParameters();
+}
+
+void NavMeshAgent::AfterCrowdUpdate(float dt) {
+    if (_index < 0) return;
+    dtCrowd* crowd = _surface->Runtime()->crowd.get();
+    const dtCrowdAgent* ag = crowd->getAgent(_index);
+
+    Transform& t = GetTransform();
+    t.SetPosition(ToVec3(ag->npos));
+    _lastPosition = t.Position();
+
+    if (_state == State::Pending || _state == State::Following) {
+        switch (ag->targetState) {
+            case DT_CROWDAGENT_TARGET_VALID:
+                if (_state == State::Pending || _partial != ag->partial) {
+                    _partial = ag->partial;
+                    const Vec3 end = ToVec3(ag->corridor.getTarget());
+                    if (_partial) {
+                        log::Debug(
+                            "navigation: agent '{}' cannot reach ({}, {}, {}); it goes to the nearest "
+                            "reachable point ({}, {}, {})",
+                            GetSceneObject().Name(), _destination.x, _destination.y, _destination.z, end.x,
+                            end.y, end.z);
+                    }
+                    _destination = end;
+                }
+                _state = State::Following;
+                break;
+            case DT_CROWDAGENT_TARGET_FAILED:
+            case DT_CROWDAGENT_TARGET_NONE:
+                log::Debug("navigation: agent '{}' found no path to ({}, {}, {})", GetSceneObject().Name(),
+                           _destination.x, _destination.y, _destination.z);
+                _state = State::None;
+                break;
+            default:
+                // Planning. A re-plan of a path being followed keeps following the old one meanwhile.
+                if (!ag->targetReplan) _state = State::Pending;
+                break;
+        }
+    }
+
+    if (_state == State::Following) {
+        _remaining = CornerDistance(_reachesEnd, _lastCorner);
+        const float arrival = std::max(_stoppingDistance, kArrivalTolerance);
+        // The corners in view are a lower bound of the way left: only when they are short can it be over.
+        if (_remaining <= arrival && (_reachesEnd || RemainingDistance() <= arrival)) {
+            crowd->resetMoveTarget(_index);
+            _state = State::Arrived;
+            _brakeSpeed = kInfinity;
+        }
+    }
+
+    if (_updateRotation && _angularSpeed > 0) {
+        const Vec3 v{ag->vel[0], 0.0f, ag->vel[2]};
+        if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed)
+            t.SetRotation(RotateTowards(t.Rotation(), LookRotation(v), _angularSpeed * dt));
+    }
+}
+
+}  // namespace platform

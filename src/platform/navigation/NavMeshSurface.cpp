@@ -1,0 +1,150 @@
+#include "platform/navigation/NavMeshSurface.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavMeshModifier.h"
+#include "platform/navigation/NavMeshRuntime.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace platform {
+
+namespace {
+
+// How carefully agents of each avoidance quality sample their velocities, by ObstacleAvoidanceType
+// - 1: directions around the circle, rings of speeds, refinement passes. More is smoother and costs
+// more; avoidance is most of a crowd's frame, and the highest here is the default of every agent.
+struct AvoidanceQuality {
+    unsigned char divisions, rings, depth;
+};
+constexpr AvoidanceQuality kQualities[] = {{5, 1, 1}, {5, 2, 1}, {6, 2, 2}, {7, 2, 3}};
+
+}  // namespace
+
+void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
+    t.Field("agentTypeName", &NavMeshSurface::agentTypeName)
+        .Field("agentRadius", &NavMeshSurface::agentRadius)
+        .Field("agentHeight", &NavMeshSurface::agentHeight)
+        .Field("maxSlope", &NavMeshSurface::maxSlope)
+        .Field("maxClimb", &NavMeshSurface::maxClimb)
+        .Field("cellSize", &NavMeshSurface::cellSize)
+        .Field("cellHeight", &NavMeshSurface::cellHeight)
+        .Field("buildOnStart", &NavMeshSurface::buildOnStart)
+        .Field("maxAgents", &NavMeshSurface::maxAgents)
+        .Field("searchExtent", &NavMeshSurface::searchExtent)
+        .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+}
+
+NavMeshSurface::NavMeshSurface() = default;
+NavMeshSurface::~NavMeshSurface() = default;
+
+bool NavMeshSurface::HasNavMesh() const {
+    return _runtime && _runtime->crowd;
+}
+
+int NavMeshSurface::PolygonCount() const {
+    return _runtime ? _runtime->polygonCount : 0;
+}
+
+void NavMeshSurface::Awake() {
+    // Creation runs once every object of the scene exists, so the modifiers are all there.
+    if (buildOnStart) BuildNavMesh();
+}
+
+void NavMeshSurface::OnEnable() {
+    if (NavigationSystem* system = NavigationSystem::Current()) system->AddSurface(*this);
+}
+
+void NavMeshSurface::OnDisable() {
+    if (NavigationSystem* system = NavigationSystem::Current()) system->RemoveSurface(*this);
+}
+
+void NavMeshSurface::BuildNavMesh() {
+    const auto started = std::chrono::steady_clock::now();
+    NavMeshAgentType type = NavigationSettings::Lookup(agentTypeName);
+    if (agentRadius >= 0) type.radius = agentRadius;
+    if (agentHeight >= 0) type.height = agentHeight;
+    if (maxSlope >= 0) type.maxSlope = maxSlope;
+    if (maxClimb >= 0) type.maxClimb = maxClimb;
+
+    std::vector<NavMeshModifier*> modifiers;
+    Engine::Current().FindAll(modifiers, false);
+    std::vector<navdetail::BuildBox> boxes;
+    boxes.reserve(modifiers.size());
+    for (NavMeshModifier* m : modifiers) {
+        if (!m->IsEnabled() || !m->AffectsAgentType(agentTypeName)) continue;
+        navdetail::BuildBox box;
+        m->WorldCorners(box.corners);
+        box.walkable = m->area == NavMeshArea::Walkable;
+        boxes.push_back(box);
+    }
+
+    navdetail::BuildConfig config;
+    config.cellSize = cellSize;
+    config.cellHeight = cellHeight;
+    config.agentRadius = type.radius;
+    config.agentHeight = type.height;
+    config.maxSlope = type.maxSlope;
+    config.maxClimb = type.maxClimb;
+    auto runtime = std::make_unique<navdetail::NavMeshRuntime>();
+    std::string error;
+    bool ok = navdetail::BuildNavMesh(config, boxes, *runtime, error);
+    if (ok) {
+        runtime->crowd.reset(dtAllocCrowd());
+        // The crowd's grid and placement box are sized by its widest agent; agents may be wider than
+        // the type, so leave room.
+        const float widest = std::max(type.radius * 2.0f, 0.5f);
+        const int capacity = Clamp(maxAgents, 1, kMaxAgentsLimit);
+        if (capacity != maxAgents)
+            log::Warn("navigation: surface '{}' asks for room for {} agents; it gets {}",
+                      GetSceneObject().Name(), maxAgents, capacity);
+        if (!runtime->crowd || !runtime->crowd->init(capacity, widest, runtime->mesh.get())) {
+            error = "the crowd could not be made";
+            ok = false;
+        } else {
+            dtObstacleAvoidanceParams params = *runtime->crowd->getObstacleAvoidanceParams(0);
+            for (int i = 0; i < 4; ++i) {
+                params.adaptiveDivs = kQualities[i].divisions;
+                params.adaptiveRings = kQualities[i].rings;
+                params.adaptiveDepth = kQualities[i].depth;
+                runtime->crowd->setObstacleAvoidanceParams(i, &params);
+            }
+        }
+    }
+
+    NavigationSystem* system = NavigationSystem::Current();
+    if (system) system->SurfaceUnloading(*this);
+    _built = type;
+    if (ok) {
+        _runtime = std::move(runtime);
+    } else {
+        _runtime.reset();
+        log::Error("navigation: surface '{}' ({}) could not be built: {}", GetSceneObject().Name(),
+                   agentTypeName, error);
+    }
+    _lastBuildMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (ok) {
+        log::Debug("navigation: surface '{}' ({}) built from {} boxes: {} polygons in {:.2f} ms",
+                   GetSceneObject().Name(), agentTypeName, boxes.size(), _runtime->polygonCount,
+                   _lastBuildMilliseconds);
+    }
+    if (system && IsActiveAndEnabled()) system->SurfaceLoaded(*this);
+}
+
+bool NavMeshSurface::SamplePosition(Vec3 point, Vec3 halfExtents, Vec3& nearest) const {
+    if (!_runtime || !_runtime->query) return false;
+    dtPolyRef ref = 0;
+    float found[3];
+    if (dtStatusFailed(_runtime->query->findNearestPoly(navdetail::Ptr(point), navdetail::Ptr(halfExtents),
+                                                        &_runtime->filter, &ref, found)) ||
+        ref == 0)
+        return false;
+    nearest = navdetail::ToVec3(found);
+    return true;
+}
+
+}  // namespace platform

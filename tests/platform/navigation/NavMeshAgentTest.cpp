@@ -1,0 +1,317 @@
+// Agents walking over real Detour meshes: around obstacles, to their stopping distance, towards
+// places they cannot reach, past each other; warps, switching off and on, surfaces built late.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "NavigationFixture.h"
+#include "support/LogCapture.h"
+
+namespace navtest {
+namespace {
+
+class NavMeshAgentTest : public NavigationWorld {};
+
+TEST_F(NavMeshAgentTest, WalksAroundAnObstacleAndNeverEntersIt) {
+    Floor(20, 20);
+    // A wall across the straight line, 8 long in z: given as a turned, scaled box so the build has to
+    // honour the whole world transform.
+    Box("Wall", {0, 1, 0}, {4, 2, 1}, NavMeshArea::NotWalkable, {0, 90, 0}, {2, 1, 1});
+    NavMeshSurface& surface = Surface();
+    ASSERT_TRUE(surface.HasNavMesh());
+    NavMeshAgent& agent = Agent("Walker", {-5, 0, 0});
+    ASSERT_TRUE(agent.IsOnNavMesh());
+
+    const Vec3 goal{5, 0, 0};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_TRUE(agent.PathPending()) << "pending until the crowd has planned";
+    Frames(1);
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_TRUE(agent.HasPath());
+    // Around the wall's end at z = +-4: at least 2 * sqrt(5^2 + 4^2) along the corners.
+    EXPECT_GT(agent.RemainingDistance(), 12.5f);
+
+    float walked = 0;
+    Vec3 last = Pos(agent);
+    float closestToWall = 1e9f;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 15.0f,
+                         [&] {
+                             const Vec3 p = Pos(agent);
+                             walked += Flat(p, last);
+                             last = p;
+                             // Distance from the wall's footprint, |x| <= 0.5, |z| <= 4.
+                             const float dx = std::max(0.0f, std::abs(p.x) - 0.5f),
+                                         dz = std::max(0.0f, std::abs(p.z) - 4.0f);
+                             closestToWall = std::min(closestToWall, std::sqrt(dx * dx + dz * dz));
+                         }));
+    EXPECT_LT(Flat(Pos(agent), goal), 0.1f);
+    EXPECT_NEAR(Pos(agent).y, 0.0f, 0.02f) << "on the floor's top";
+    EXPECT_GT(walked, 12.5f) << "the way round is longer than the straight line";
+    EXPECT_GT(closestToWall, agent.Radius() - 0.15f) << "kept about a radius away from the wall";
+    EXPECT_FALSE(agent.HasPath());
+}
+
+struct StopCase {
+    float stoppingDistance;
+};
+class StoppingDistanceTest : public NavMeshAgentTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppingDistanceTest, RemainingDistanceShrinksAndEndsWithinTheStoppingDistance) {
+    Floor(30, 10);
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {-10, 0, 0});
+    agent.SetStoppingDistance(GetParam().stoppingDistance);
+    const Vec3 goal{10, 0, 0};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    Frames(1);
+    float previous = agent.RemainingDistance();
+    EXPECT_NEAR(previous, 20.0f, 0.2f);
+    bool shrinking = true;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 15.0f,
+                         [&] {
+                             const float now = agent.RemainingDistance();
+                             if (now > previous + 1e-3f) shrinking = false;
+                             previous = now;
+                         }));
+    EXPECT_TRUE(shrinking);
+    // Settled: it braked to stand at about the stopping distance, not beyond the goal.
+    Seconds(1.0);
+    const float left = Flat(Pos(agent), goal);
+    EXPECT_LE(left, GetParam().stoppingDistance + 0.1f);
+    EXPECT_GE(left, GetParam().stoppingDistance - 0.3f);
+    EXPECT_LT(glm::length(agent.Velocity()), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, StoppingDistanceTest,
+                         ::testing::Values(StopCase{0.0f}, StopCase{1.0f}, StopCase{2.5f}));
+
+TEST_F(NavMeshAgentTest, ADestinationWhereItStandsIsReachedInTheNextFrame) {
+    Floor(10, 10);
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {1, 0, 1});
+    Frames(1);
+    ASSERT_TRUE(agent.SetDestination(Pos(agent)));
+    EXPECT_TRUE(agent.PathPending());
+    EXPECT_FALSE(Arrived(agent));
+    Frames(1);
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_TRUE(Arrived(agent));
+    EXPECT_LT(agent.RemainingDistance(), 0.05f);
+}
+
+TEST_F(NavMeshAgentTest, UnreachableDestinationEndsAtTheNearestReachablePoint) {
+    Floor(10, 10);                // x in [-5, 5]
+    Floor(4, 4, Vec3{12, 0, 0});  // an island, x in [10, 14]
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {-3, 0, 0});
+    testing_support::LogCapture log;
+    spdlog::default_logger()->set_level(spdlog::level::debug);
+
+    ASSERT_TRUE(agent.SetDestination({12, 0, 0}))
+        << "the island is on the surface, so the destination is taken";
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 10.0f));
+    // At the floor's edge facing the island, kept a radius in from it.
+    EXPECT_NEAR(Pos(agent).x, 5.0f - agent.Radius(), 0.35f);
+    EXPECT_NEAR(Pos(agent).z, 0.0f, 0.5f);
+    EXPECT_EQ(log.Count(spdlog::level::debug, "cannot reach"), 1);
+    // It stays there, with nothing pending.
+    Seconds(2.0);
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_NEAR(Pos(agent).x, 5.0f - agent.Radius(), 0.35f);
+}
+
+TEST_F(NavMeshAgentTest, DestinationOffTheSurfaceSnapsWithinTheExtentOrIsRefused) {
+    Floor(10, 10);
+    NavMeshSurface& surface = Surface();
+    NavMeshAgent& agent = Agent("Walker", {0, 0, 0});
+    testing_support::LogCapture log;
+    spdlog::default_logger()->set_level(spdlog::level::debug);
+
+    // Just past the edge and a little up: the nearest place on the surface.
+    ASSERT_TRUE(agent.SetDestination({5.8f, 0.7f, 1}));
+    EXPECT_NEAR(agent.Destination().x, 5.0f - agent.Radius(), 0.3f);
+    EXPECT_NEAR(agent.Destination().y, 0.0f, 0.15f);
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 10.0f));
+
+    // Far away: refused, logged, and the agent keeps standing where it is.
+    const Vec3 before = Pos(agent);
+    EXPECT_FALSE(agent.SetDestination({40, 0, 40}));
+    EXPECT_FALSE(agent.SetDestination({0, 0, surface.searchExtent.z + 6}));
+    EXPECT_EQ(log.Count(spdlog::level::debug, "is not near the surface"), 2);
+    EXPECT_FALSE(agent.PathPending());
+    Frames(30);
+    EXPECT_LT(glm::distance(Pos(agent), before), 0.05f);
+}
+
+TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApart) {
+    Floor(20, 8);
+    Surface();
+    NavMeshAgent& a = Agent("A", {-6, 0, 0});
+    NavMeshAgent& b = Agent("B", {6, 0, 0.05f});
+    ASSERT_TRUE(a.SetDestination({6, 0, 0}));
+    ASSERT_TRUE(b.SetDestination({-6, 0, 0}));
+    float closest = 1e9f;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(a) && Arrived(b); }, 20.0f,
+                         [&] { closest = std::min(closest, Flat(Pos(a), Pos(b))); }));
+    EXPECT_GT(closest, a.Radius() + b.Radius() - 0.1f);
+    EXPECT_LT(Flat(Pos(a), {6, 0, 0}), 0.3f);
+    EXPECT_LT(Flat(Pos(b), {-6, 0, 0}), 0.3f);
+}
+
+TEST_F(NavMeshAgentTest, WarpTeleportsOntoTheSurfaceAndEndsTheTrip) {
+    Floor(10, 10);
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {-3, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({3, 0, 3}));
+    Frames(10);
+    ASSERT_TRUE(agent.Warp({2, 0.5f, -2}));
+    EXPECT_LT(glm::distance(Pos(agent), Vec3(2, 0, -2)), 0.15f);
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_FALSE(agent.PathPending());
+    Frames(30);
+    EXPECT_LT(Flat(Pos(agent), {2, 0, -2}), 0.05f) << "no trip left: it stands";
+
+    EXPECT_FALSE(agent.Warp({50, 0, 50}));
+    EXPECT_LT(Flat(Pos(agent), {2, 0, -2}), 0.05f) << "a failed warp leaves it where it was";
+
+    // Moving the object by hand is a warp that keeps the trip.
+    ASSERT_TRUE(agent.SetDestination({-4, 0, 4}));
+    Frames(5);
+    agent.GetTransform().SetPosition({3, 0, 3});
+    Frames(1);
+    EXPECT_LT(Flat(Pos(agent), {3, 0, 3}), 0.2f);
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 10.0f));
+    EXPECT_LT(Flat(Pos(agent), {-4, 0, 4}), 0.1f);
+}
+
+TEST_F(NavMeshAgentTest, DisablingLeavesTheCrowdAndEnablingRejoinsWhereTheObjectIs) {
+    Floor(12, 12);
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {-4, 0, 0});
+    NavMeshAgent& other = Agent("Other", {0, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({4, 0, 0}));
+    Frames(20);
+
+    agent.SetEnabled(false);
+    EXPECT_FALSE(agent.IsOnNavMesh());
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_FALSE(agent.SetDestination({4, 0, 0}));
+    const Vec3 stopped = Pos(agent);
+    Frames(30);
+    EXPECT_EQ(Pos(agent), stopped) << "a disabled agent does not move its object";
+    // A disabled agent is no obstacle: the other one walks through where it stands.
+    ASSERT_TRUE(other.SetDestination(stopped));
+    ASSERT_TRUE(RunUntil([&] { return Arrived(other); }, 5.0f));
+    EXPECT_LT(Flat(Pos(other), stopped), 0.1f);
+    ASSERT_TRUE(other.SetDestination({0, 0, 4}));
+    ASSERT_TRUE(RunUntil([&] { return Arrived(other); }, 5.0f));
+
+    agent.GetTransform().SetPosition({-2, 0, -3});
+    agent.SetEnabled(true);
+    EXPECT_TRUE(agent.IsOnNavMesh());
+    EXPECT_FALSE(agent.HasPath()) << "a re-enabled agent starts without a trip";
+    EXPECT_LT(Flat(Pos(agent), {-2, 0, -3}), 0.05f);
+    ASSERT_TRUE(agent.SetDestination({4, 0, -3}));
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 10.0f));
+    EXPECT_LT(Flat(Pos(agent), {4, 0, -3}), 0.1f);
+}
+
+TEST_F(NavMeshAgentTest, TurnsTowardsItsVelocityOnlyWhenAskedTo) {
+    Floor(20, 10);
+    Surface();
+    NavMeshAgent& turning = Agent("Turning", {-6, 0, -2});
+    NavMeshAgent& fixed = Agent("Fixed", {-6, 0, 2});
+    fixed.SetUpdateRotation(false);
+    turning.SetAngularSpeed(90);
+    ASSERT_TRUE(turning.SetDestination({6, 0, -2}));
+    ASSERT_TRUE(fixed.SetDestination({6, 0, 2}));
+    Frames(15);
+    // A quarter turn from +z to +x at 90 degrees per second takes a second: a quarter second in, it is
+    // part of the way round.
+    const float early = Angle(turning.GetTransform().Rotation(), LookRotation({1, 0, 0}));
+    EXPECT_GT(early, 45.0f);
+    EXPECT_LT(early, 85.0f);
+    Frames(90);
+    EXPECT_LT(Angle(turning.GetTransform().Rotation(), LookRotation({1, 0, 0})), 3.0f);
+    EXPECT_LT(Angle(fixed.GetTransform().Rotation(), Quat(1, 0, 0, 0)), 1e-3f);
+}
+
+TEST_F(NavMeshAgentTest, StoppedAgentsKeepTheirPathAndResume) {
+    Floor(20, 6);
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {-8, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+    Frames(30);
+    agent.SetIsStopped(true);
+    Frames(60);
+    const Vec3 held = Pos(agent);
+    Frames(30);
+    EXPECT_LT(Flat(Pos(agent), held), 0.01f);
+    EXPECT_TRUE(agent.HasPath());
+    agent.SetIsStopped(false);
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 10.0f));
+    EXPECT_LT(Flat(Pos(agent), {8, 0, 0}), 0.1f);
+
+    ASSERT_TRUE(agent.SetDestination({-8, 0, 0}));
+    Frames(30);
+    agent.ResetPath();
+    EXPECT_FALSE(agent.HasPath());
+    Frames(60);
+    const Vec3 rest = Pos(agent);
+    Frames(30);
+    EXPECT_LT(Flat(Pos(agent), rest), 0.01f) << "without a path it brakes and stands";
+}
+
+TEST_F(NavMeshAgentTest, AgentsWaitForTheirSurfaceAndFollowRebuilds) {
+    NavMeshAgent& early = Agent("Early", {-2, 0, 0});
+    EXPECT_FALSE(early.IsOnNavMesh());
+    EXPECT_FALSE(early.SetDestination({2, 0, 0}));
+
+    Floor(10, 10);
+    NavMeshSurface& surface = Surface();
+    EXPECT_TRUE(early.IsOnNavMesh()) << "it steps on once its surface is built";
+    ASSERT_TRUE(early.SetDestination({4, 0, 4}));
+    Frames(20);
+
+    // A wall goes up and the surface is rebuilt mid-walk: the trip carries on, around the wall.
+    Box("Wall", {2, 1, 2}, {8, 2, 0.6f}, NavMeshArea::NotWalkable, {0, 0, 0});
+    surface.BuildNavMesh();
+    EXPECT_TRUE(early.IsOnNavMesh());
+    ASSERT_TRUE(RunUntil([&] { return Arrived(early); }, 15.0f));
+    EXPECT_LT(Flat(Pos(early), {4, 0, 4}), 0.15f);
+
+    // The surface goes (its scene unloads first, say): the agent steps off and stands.
+    Engine::Destroy(surface.GetSceneObject());
+    Frames(1);
+    EXPECT_FALSE(early.IsOnNavMesh());
+    EXPECT_FALSE(early.SetDestination({0, 0, 0}));
+    const Vec3 standing = Pos(early);
+    Frames(10);
+    EXPECT_EQ(Pos(early), standing);
+}
+
+TEST_F(NavMeshAgentTest, SeparateSurfacesPerAgentTypeSeeOnlyTheirModifiers) {
+    Floor(20, 6);
+    // Bollards across the road that stop cars but not people.
+    NavMeshModifier& bollards = Box("Bollards", {0, 0.5f, 0}, {1, 1, 6}, NavMeshArea::NotWalkable);
+    bollards.agentTypes = {"Car"};
+    NavMeshSurface& people = Surface("Humanoid");
+    NavMeshSurface& cars = Surface("Car");
+    ASSERT_TRUE(people.HasNavMesh());
+    ASSERT_TRUE(cars.HasNavMesh());
+    EXPECT_NEAR(cars.BuiltAgentType().radius, 1.2f, 1e-6f);
+
+    NavMeshAgent& person = Agent("Person", {-6, 0, 0});
+    EXPECT_EQ(person.Surface(), &people);
+    ASSERT_TRUE(person.SetDestination({6, 0, 0}));
+    ASSERT_TRUE(RunUntil([&] { return Arrived(person); }, 10.0f));
+    EXPECT_LT(Flat(Pos(person), {6, 0, 0}), 0.1f);
+    EXPECT_LT(std::abs(Pos(person).z), 0.05f) << "straight through: the bollards are not in its way";
+    Vec3 onCars;
+    EXPECT_FALSE(cars.SamplePosition({0, 0, 0}, {0.4f, 1, 0.4f}, onCars))
+        << "the bollards cut the cars' road";
+}
+
+}  // namespace
+}  // namespace navtest

@@ -10,3 +10,6 @@
 
 // Scene, prefab and asset files: the text of one file, or of one file of each kind (see the source).
 int FuzzDataFiles(const uint8_t* data, size_t size);
+
+// The save document: file text -> document -> the root record and every other saved record -> text.
+int FuzzSaveDocument(const uint8_t* data, size_t size);

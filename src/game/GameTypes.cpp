@@ -4,6 +4,7 @@
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/movement/MovementTypes.h"
+#include "game/movement/player/PlayerTypes.h"
 #include "game/payments/PaymentsTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
@@ -29,5 +30,6 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterPaymentsTypes(registry);
     RegisterMovementTypes(registry);
     RegisterQueuesTypes(registry);
+    RegisterPlayerTypes(registry);
     RegisterDemoTypes(registry);
 }

@@ -20,6 +20,7 @@ struct Harness {
 
 const Harness kHarnesses[] = {
     {"DataFiles", FuzzDataFiles},
+    {"SaveDocument", FuzzSaveDocument},
 };
 
 std::vector<std::filesystem::path> InputsOf(const char* harness) {

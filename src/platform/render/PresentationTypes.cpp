@@ -1,6 +1,7 @@
 #include "platform/render/PresentationTypes.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/animation/ProceduralRig.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/paths/BezierPath.h"
 #include "platform/render/Camera.h"
@@ -44,6 +45,7 @@ void RegisterPresentationTypes(TypeRegistry& r) {
 
     // Components of the world.
     r.Component<Animator>("Animator");
+    r.Component<ProceduralRig>("ProceduralRig");
     r.Component<ParticleSystem>("ParticleSystem");
     r.Component<TrailRenderer>("TrailRenderer");
     r.Component<Renderer>("Renderer");

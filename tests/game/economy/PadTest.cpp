@@ -19,7 +19,6 @@ protected:
     void SetUp() override {
         SaveWorld::SetUp();
         RegisterGameTypes(platform::TypeRegistry::Instance());
-        engine.AddSystem<platform::PhysicsWorld>();
         engine.SetFixedDeltaTime(engine.HeadlessFrameTime());
         LoadAssets(R"({"assets": [
             {"type": "Resource", "name": "Money", "_id": "money", "_startingAmount": 100},

@@ -20,6 +20,8 @@ public:
         _saveKey = std::move(saveKey);
         _moneyStack.Reset(moneyStack);
     }
+    const std::string& SaveKey() const { return _saveKey; }
+    MoneyStack* Stack() const { return _moneyStack.Get(); }
 
     static void Describe(platform::TypeBuilder<MoneyStackSaver>& t) {
         t.Field("_saveKey", &MoneyStackSaver::_saveKey).Field("_moneyStack", &MoneyStackSaver::_moneyStack);

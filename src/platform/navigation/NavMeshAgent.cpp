@@ -121,8 +121,13 @@ void NavMeshAgent::PushParameters() {
     p.pathOptimizationRange = radius * 30.0f;
     // The more important an agent, the less it steps aside itself: the others do.
     p.separationWeight = 4.0f * static_cast<float>(_avoidancePriority + 1) / 100.0f;
-    p.updateFlags =
-        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // Separation pushes away from every neighbour within the query range, while the crowd slows an
+    // agent down as it nears its end: close to its place, beside others standing at theirs (a queue),
+    // the push wins and it settles short for ever. So agents keep apart on the way, and on the last
+    // stretch only avoid the others, which still keeps them from walking into anyone.
+    const bool lastStretch = _state == State::Following && _reachesEnd && _remaining < p.collisionQueryRange;
+    if (!lastStretch) p.updateFlags |= DT_CROWD_SEPARATION;
     if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "NavigationFixture.h"
 #include "support/LogCapture.h"
@@ -157,6 +158,27 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApart) {
     EXPECT_GT(closest, a.Radius() + b.Radius() - 0.1f);
     EXPECT_LT(Flat(Pos(a), {6, 0, 0}), 0.3f);
     EXPECT_LT(Flat(Pos(b), {-6, 0, 0}), 0.3f);
+}
+
+// A queue: agents walking to places a little more than their width apart. Keeping apart from each
+// other must not hold them short of their places for ever.
+TEST_F(NavMeshAgentTest, AgentsSentToPlacesCloseTogetherAllReachThem) {
+    Floor(30, 30);
+    Surface();
+    const Vec3 starts[] = {{8, 0, -6}, {-8, 0, 8}, {-9, 0, -7}};
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 3; ++i) {
+        NavMeshAgent& a = Agent("Customer " + std::to_string(i), starts[i]);
+        a.SetStoppingDistance(0.1f);
+        agents.push_back(&a);
+    }
+    Frames(1);
+    auto place = [](int i) { return Vec3{0, 0, 2.0f - 1.5f * static_cast<float>(i)}; };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(agents[i]->SetDestination(place(i)));
+    ASSERT_TRUE(RunUntil(
+        [&] { return std::all_of(agents.begin(), agents.end(), [](auto* a) { return Arrived(*a); }); },
+        10.0f));
+    for (int i = 0; i < 3; ++i) EXPECT_LT(Flat(Pos(*agents[i]), place(i)), 0.2f) << i;
 }
 
 TEST_F(NavMeshAgentTest, WarpTeleportsOntoTheSurfaceAndEndsTheTrip) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/MoverCasts.h"
 #include "platform/physics/PhysicsImpl.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -63,20 +64,33 @@ struct MoverRay final : btCollisionWorld::ClosestRayResultCallback {
 };
 
 // The first look at a move, before any sweep: what the broadphase holds around the space the capsule
-// may pass through on the way (its horizontal path, the rise or the fall and the ground probe below).
+// may reach on the way (its path, a step up, the rise or the fall and the ground probe below).
 // Most moves of a walking character touch nothing but the floor it stands on; when that is all there
-// is, the move has a closed form and Bullet is not asked. Anything else that comes near, or ground
-// that is not a level box reaching beyond the path, leaves the move to the sweeps.
+// is near the path, the move has a closed form and Bullet is not asked (see LevelBoxUnderPath).
+// Otherwise the sweeps test only what was found here, instead of walking the broadphase each time.
 struct NearbyScan final : btBroadphaseAabbCallback {
+    static constexpr int kCapacity = 32;  // beyond that the sweeps ask the whole world
+    struct Found {
+        const btCollisionObject* object;
+        btVector3 lo, hi;  // its bounds
+    };
+
     NearbyScan(const PhysicsImpl& impl, const ColliderEntry& self) : impl(impl), self(self) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (crowded) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!MoverCollides(impl, self, o)) return true;
         const btVector3& lo = proxy->m_aabbMin;
         const btVector3& hi = proxy->m_aabbMax;
-        if (hi.y() < yMin || lo.y() > yMax) return true;
+        // The broadphase's own boxes are wider than the shapes' bounds.
+        if (hi.x() < zoneLo.x() || lo.x() > zoneHi.x() || hi.y() < zoneLo.y() || lo.y() > zoneHi.y() ||
+            hi.z() < zoneLo.z() || lo.z() > zoneHi.z())
+            return true;
+        if (count < kCapacity)
+            found[count++] = {o, lo, hi};
+        else
+            overflow = true;
+        if (crowded || hi.y() < yMin || lo.y() > yMax) return true;
         // The path is a segment in x/z widened by the radius; the bounds hold the whole shape, so
         // bounds clear of the widened path (measured from its middle) cannot be reached.
         const float dx =
@@ -85,7 +99,7 @@ struct NearbyScan final : btBroadphaseAabbCallback {
             std::max(0.0f, std::abs(mid.z - (lo.z() + hi.z()) * 0.5f) - (hi.z() - lo.z()) * 0.5f);
         if (dx * dx + dz * dz > reach * reach) return true;
         if (ground || !LevelBoxUnderPath(*o)) crowded = true;
-        return !crowded;
+        return true;
     }
 
     // A static box, level, with its top face below the capsule and its flat part (inside the rounded
@@ -119,13 +133,17 @@ struct NearbyScan final : btBroadphaseAabbCallback {
 
     const PhysicsImpl& impl;
     const ColliderEntry& self;
-    Vec3 from{0}, to{0}, mid{0};  // the capsule centre's horizontal path
-    float reach = 0;              // radius plus half the path, plus a margin
-    float yMin = 0, yMax = 0;
-    float bottom = 0;  // the capsule's lowest point
+    btVector3 zoneLo{0, 0, 0}, zoneHi{0, 0, 0};  // all the move's sweeps stay inside
+    Vec3 from{0}, to{0}, mid{0};                 // the capsule centre's horizontal path
+    float reach = 0;                             // radius plus half the path, plus a margin
+    float yMin = 0, yMax = 0;                    // the height the path, the fall and the probe span
+    float bottom = 0;                            // the capsule's lowest point
     const btCollisionObject* ground = nullptr;
     float groundTop = 0;
-    bool crowded = false;
+    bool crowded = false;  // something besides the ground is near the path
+    Found found[kCapacity];
+    int count = 0;
+    bool overflow = false;
 };
 
 struct Hit {
@@ -140,15 +158,54 @@ struct Mover {
     const btConvexShape& shape;
     float skin;
     float minWalkableY;  // cos(slope limit)
+    NearbyScan& near;    // filled by ClearMove before any sweep
 
     Hit Sweep(Vec3 from, Vec3 delta) const {
         Hit h;
         const float length = glm::length(delta);
         if (length < kMinMove) return h;
         const btVector3 a = ToBt(from), b = ToBt(from + delta);
+        const btTransform fromPose(btQuaternion::getIdentity(), a), toPose(btQuaternion::getIdentity(), b);
         MoverSweep cb(impl, self, a, b);
-        impl.world->convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a),
-                                    btTransform(btQuaternion::getIdentity(), b), cb);
+        if (near.overflow) {
+            impl.world->convexSweepTest(&shape, fromPose, toPose, cb);
+        } else {
+            // What the scan found, culled by the bounds of this sweep as the broadphase would.
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const UprightCapsule mover{a, capsule.getHalfHeight(), capsule.getRadius()};
+            const btVector3 extent(mover.radius, mover.halfHeight + mover.radius, mover.radius);
+            btVector3 lo = a, hi = a;
+            lo.setMin(b);
+            hi.setMax(b);
+            lo -= extent;
+            hi += extent;
+            const btVector3 move = b - a;
+            for (int i = 0; i < near.count; ++i) {
+                const NearbyScan::Found& f = near.found[i];
+                if (f.hi.x() < lo.x() || f.lo.x() > hi.x() || f.hi.y() < lo.y() || f.lo.y() > hi.y() ||
+                    f.hi.z() < lo.z() || f.lo.z() > hi.z())
+                    continue;
+                CastHit c;
+                switch (CastCapsule(mover, move, *f.object, c)) {
+                    case CastResult::Miss:
+                        break;
+                    case CastResult::Hit:
+                        // The same choice as MoverSweep's: the closest contact the move goes into.
+                        if (c.fraction < cb.m_closestHitFraction && c.normal.dot(cb.direction) <= -1e-4f) {
+                            cb.m_closestHitFraction = c.fraction;
+                            cb.m_hitNormalWorld = c.normal;
+                            cb.m_hitPointWorld = a.lerp(b, c.fraction);
+                            cb.m_hitCollisionObject = f.object;
+                        }
+                        break;
+                    case CastResult::Unknown:
+                        btCollisionWorld::objectQuerySingle(
+                            &shape, fromPose, toPose, const_cast<btCollisionObject*>(f.object),
+                            f.object->getCollisionShape(), f.object->getWorldTransform(), cb, 0);
+                        break;
+                }
+            }
+        }
         if (!cb.hasHit()) return h;
         h.hit = true;
         h.distance = cb.m_closestHitFraction * length;
@@ -160,11 +217,41 @@ struct Mover {
     // point, straight under its centre). Nothing under the rest of the capsule can be closer than
     // that without touching it already, so no sweep is needed and nothing moves.
     bool StandingOnFlatGround(Vec3 centre, float halfHeight) const {
-        const btVector3 a = ToBt(centre), b = ToBt(centre - Vec3{0, halfHeight + skin * 2, 0});
+        const float length = halfHeight + skin * 2;
+        const btVector3 a = ToBt(centre), b = ToBt(centre - Vec3{0, length, 0});
         MoverRay cb(impl, self, a, b);
-        impl.world->rayTest(a, b, cb);
+        if (near.overflow) {
+            impl.world->rayTest(a, b, cb);
+        } else {
+            const btTransform fromPose(btQuaternion::getIdentity(), a),
+                toPose(btQuaternion::getIdentity(), b);
+            for (int i = 0; i < near.count; ++i) {
+                const NearbyScan::Found& f = near.found[i];
+                if (f.hi.x() < a.x() || f.lo.x() > a.x() || f.hi.z() < a.z() || f.lo.z() > a.z() ||
+                    f.lo.y() > a.y() || f.hi.y() < b.y())
+                    continue;
+                CastHit c;
+                switch (CastRayDown(a, length, *f.object, c)) {
+                    case CastResult::Miss:
+                        break;
+                    case CastResult::Hit:
+                        if (c.fraction < cb.m_closestHitFraction) {
+                            cb.m_closestHitFraction = c.fraction;
+                            cb.m_hitNormalWorld = c.normal;
+                            cb.m_hitPointWorld = a.lerp(b, c.fraction);
+                            cb.m_collisionObject = f.object;
+                        }
+                        break;
+                    case CastResult::Unknown:
+                        btCollisionWorld::rayTestSingle(
+                            fromPose, toPose, const_cast<btCollisionObject*>(f.object),
+                            f.object->getCollisionShape(), f.object->getWorldTransform(), cb);
+                        break;
+                }
+            }
+        }
         if (!cb.hasHit() || cb.m_hitNormalWorld.y() < 0.9999f) return false;
-        const float gap = cb.m_closestHitFraction * (halfHeight + skin * 2) - halfHeight;
+        const float gap = cb.m_closestHitFraction * length - halfHeight;
         return gap >= -1e-4f && gap <= skin + 1e-4f;
     }
 
@@ -174,22 +261,29 @@ struct Mover {
     // false when it needs the sweeps. It decides exactly what the sweeps would: the path is clear,
     // a rise meets nothing, and the ray and the fall below find the ground's top face.
     bool ClearMove(Vec3 centre, Vec3 across, float vertical, float halfHeight, float radius, float probe,
-                   Vec3& pos, bool& grounded, CollisionFlags& flags) const {
+                   float stepOffset, Vec3& pos, bool& grounded, CollisionFlags& flags) const {
         constexpr float kMargin = 0.01f;  // well beyond the sweeps' own tolerance
         const Vec3 end = centre + across;
-        NearbyScan scan(impl, self);
+        NearbyScan& scan = near;
         scan.from = centre;
         scan.to = end;
         scan.mid = (centre + end) * 0.5f;
-        scan.reach = radius + glm::length(across) * 0.5f + kMargin;
+        const float length = glm::length(across);
+        scan.reach = radius + length * 0.5f + kMargin;
         scan.bottom = centre.y - halfHeight;
         scan.yMin = scan.bottom - std::max(std::max(-vertical, 0.0f) + probe, skin * 2) - kMargin;
         scan.yMax = centre.y + halfHeight + std::max(vertical, 0.0f) + kMargin;
-        const btVector3 lo(std::min(centre.x, end.x) - radius - kMargin, scan.yMin,
-                           std::min(centre.z, end.z) - radius - kMargin);
-        const btVector3 hi(std::max(centre.x, end.x) + radius + kMargin, scan.yMax,
-                           std::max(centre.z, end.z) + radius + kMargin);
-        impl.broadphase->aabbTest(lo, hi, scan);
+        // Sliding never takes the capsule farther than the move's length from where it started (it
+        // may turn up or down a slope); stepping up lifts it first; the fall and the probe go below.
+        const float aside = length + radius + kMargin;
+        scan.zoneLo = btVector3(centre.x - aside,
+                                scan.bottom - length - std::max(-vertical, 0.0f) - probe - skin * 2 - kMargin,
+                                centre.z - aside);
+        scan.zoneHi =
+            btVector3(centre.x + aside,
+                      centre.y + halfHeight + length + stepOffset + std::max(vertical, 0.0f) + kMargin,
+                      centre.z + aside);
+        impl.broadphase->aabbTest(scan.zoneLo, scan.zoneHi, scan);
         if (scan.crowded) return false;
 
         pos = end;
@@ -281,8 +375,13 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
     PhysicsImpl& impl = world->Impl();
     // The shape follows teleports and size changes before it is swept.
     impl.Place(*e, false);
-    const Mover m{impl, *e, *static_cast<const btConvexShape*>(e->shape.get()), _skinWidth,
-                  std::cos(_slopeLimit * kDeg2Rad)};
+    NearbyScan near(impl, *e);
+    const Mover m{impl,
+                  *e,
+                  *static_cast<const btConvexShape*>(e->shape.get()),
+                  _skinWidth,
+                  std::cos(_slopeLimit * kDeg2Rad),
+                  near};
     const auto* capsule = static_cast<const btCapsuleShape*>(e->shape.get());
     const float halfHeight = capsule->getHalfHeight() + capsule->getRadius();
     const Vec3 startCentre = t.TransformPoint(_center);
@@ -295,7 +394,7 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
     const bool across = glm::length(horizontal) > kMinMove;
 
     if (!m.ClearMove(startCentre, across ? horizontal : Vec3{0}, vertical, halfHeight, capsule->getRadius(),
-                     probe, pos, grounded, flags)) {
+                     probe, _stepOffset, pos, grounded, flags)) {
         // Something is near its path: collide and slide.
         bool stepped = false;
         if (across) {

@@ -108,11 +108,11 @@ bool EnterCircle(Flat p, Flat v, Flat centre, float radius, float& t) {
 
 }  // namespace
 
-CastResult CastCapsule(const UprightCapsule& mover, const btVector3& move, const btCollisionObject& object,
-                       CastHit& hit) {
-    LevelShape s;
-    if (!Describe(object, s)) return CastResult::Unknown;
-    const float reach = mover.radius + s.rounding;
+namespace {
+
+// The first contact of the mover with `s`, counting contact from `reach` between the cores.
+CastResult Cast(const UprightCapsule& mover, const btVector3& move, const LevelShape& s, float reach,
+                CastHit& hit) {
     const float low = mover.centre.y() - mover.halfHeight, high = mover.centre.y() + mover.halfHeight;
     const Flat p = Local(s, mover.centre - s.origin);
     const bool level = move.y() == 0, vertical = move.x() == 0 && move.z() == 0;
@@ -175,6 +175,15 @@ CastResult CastCapsule(const UprightCapsule& mover, const btVector3& move, const
         return CastResult::Hit;
     }
     return CastResult::Unknown;
+}
+
+}  // namespace
+
+CastResult CastCapsule(const UprightCapsule& mover, const btVector3& move, const btCollisionObject& object,
+                       CastHit& hit) {
+    LevelShape s;
+    if (!Describe(object, s)) return CastResult::Unknown;
+    return Cast(mover, move, s, mover.radius + s.rounding, hit);
 }
 
 CastResult CastRayDown(const btVector3& from, float length, const btCollisionObject& object, CastHit& hit) {

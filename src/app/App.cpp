@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/WindowedRunner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -110,15 +111,16 @@ int Run(const Options& options) {
         return 2;
     }
     platform::log::SetLevel(level);
-    if (!options.headless) platform::log::Warn("this build has no window yet: running without one, in real time");
     if (options.bot) platform::log::Warn("the autoplay bot arrives with the station loop; --bot does nothing yet");
-    if (!options.screenshot.empty()) platform::log::Warn("screenshots need the window; --screenshot does nothing yet");
+    if (options.headless && !options.screenshot.empty())
+        platform::log::Warn("screenshots need the window; --screenshot does nothing with --headless");
 
     Session session(options);
     if (!session.Start()) return 1;
     platform::Engine& engine = session.Engine();
 
     InstallSignalHandlers();
+    if (!options.headless) return RunWindowed(session, options, stopRequested);
     const double frameTime = engine.HeadlessFrameTime();
     long frameLimit = options.frames.value_or(-1);
     if (options.seconds) frameLimit = static_cast<long>(*options.seconds / frameTime + 0.5);

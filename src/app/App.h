@@ -1,6 +1,7 @@
 #pragma once
 // Running the game: the command line's options, a game session (used by the runner and by the
 // end-to-end tests) and the asset check.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@ struct Options {
     std::string logLevel = "info";
     bool bot = false;
     std::filesystem::path screenshot;
+    int windowWidth = 540;  // --window WxH; portrait, like a phone
+    int windowHeight = 960;
+    // When the process started, for the start-up time of the first windowed frame.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 };
 
 // One run of the game: the engine, the project's data, the first scene.

@@ -36,10 +36,10 @@ public:
 
 private:
     platform::Color _color{1.0f, 0.96f, 0.88f, 1};
-    float _intensity = 0.85f;
+    float _intensity = 0.72f;
     float _shadowStrength = 0.7f;
-    platform::Color _skyColor{0.62f, 0.68f, 0.78f, 1};
-    platform::Color _groundColor{0.42f, 0.38f, 0.36f, 1};
+    platform::Color _skyColor{0.46f, 0.5f, 0.58f, 1};
+    platform::Color _groundColor{0.3f, 0.27f, 0.26f, 1};
     bool _fog = false;
     float _fogStart = 30;
     float _fogEnd = 90;

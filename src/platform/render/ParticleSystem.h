@@ -53,11 +53,17 @@ public:
     const platform::Color& StartColor() const { return _startColor; }
     void SetStartColor(const platform::Color& c) { _startColor = c; }
     float StartSize() const { return _startSize; }
+    void SetStartSize(float size) { _startSize = size < 0 ? 0 : size; }
     float StartSpeed() const { return _startSpeed; }
+    void SetStartSpeed(float speed) { _startSpeed = speed; }
     float StartLifetime() const { return _startLifetime; }
+    void SetStartLifetime(float seconds) { _startLifetime = seconds < 0 ? 0 : seconds; }
     int BurstCount() const { return _burstCount; }
+    void SetBurstCount(int count) { _burstCount = count < 0 ? 0 : count; }
     float RateOverTime() const { return _rateOverTime; }
+    void SetRateOverTime(float rate) { _rateOverTime = rate < 0 ? 0 : rate; }
     float GravityModifier() const { return _gravityModifier; }
+    void SetGravityModifier(float g) { _gravityModifier = g; }
 
     void OnEnable() override;
     void OnDisable() override;

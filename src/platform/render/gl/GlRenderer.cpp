@@ -3,10 +3,12 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -30,7 +32,7 @@ namespace platform::gl {
 namespace {
 
 constexpr int kMeshKinds = static_cast<int>(MeshKind::Count);
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr int kMaxParticlesPerSystem = 256;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");
 
@@ -91,9 +93,23 @@ struct WorldVertex {
 };
 
 struct MeshBuffers {
-    GLuint vao = 0, vbo = 0;
-    GLsizei count = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;  // indices
 };
+
+// Shared corners are stored once and indexed: software GL then shades each corner of each instance
+// once instead of once per triangle, and the vertex stage is where its time goes.
+void Index(const std::vector<MeshVertex>& triangles, std::vector<MeshVertex>& vertices,
+           std::vector<uint16_t>& indices) {
+    std::map<std::array<float, 6>, uint16_t> seen;
+    for (const MeshVertex& v : triangles) {
+        const std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                       v.normal.x,   v.normal.y,   v.normal.z};
+        auto [it, added] = seen.emplace(key, static_cast<uint16_t>(vertices.size()));
+        if (added) vertices.push_back(v);
+        indices.push_back(it->second);
+    }
+}
 
 struct Transparent {
     float distance;
@@ -164,6 +180,8 @@ struct GlRenderer::Impl {
     // Per-frame scratch, kept for its capacity.
     std::vector<MeshRenderer*> renderers;
     std::vector<Instance> batches[kMeshKinds];
+    std::vector<Instance> shadowBatches[kMeshKinds];
+    size_t shadowBatchStart[kMeshKinds] = {};
     std::vector<Instance> instances;
     std::vector<Transparent> transparent;
     size_t batchStart[kMeshKinds] = {};
@@ -181,14 +199,15 @@ struct GlRenderer::Impl {
     Impl();
     ~Impl();
     void SetUpView(const Engine& engine, int width, int height, View& view);
-    void GatherMeshes(const Engine& engine, const View& view);
-    void DrawMeshes(const View& view, const glm::mat4& lightViewProjection, const Light* light, int width,
-                    int height);
+    enum class Pass { Opaque, Shadow, Transparent };
+    void GatherMeshes(const View& view, const glm::mat4& lightViewProjection, bool shadows);
+    void DrawMeshes(const View& view, const glm::mat4& lightViewProjection, float shadowDepthRange,
+                    const Light* light, int width, int height);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void DrawParticles(const Engine& engine, const View& view);
     void DrawWorldUnlit(const Engine& engine, const View& view);
     void DrawOverlay(const Engine& engine, int width, int height);
-    void DrawInstances(GLuint program, bool transparentPass);
+    void DrawInstances(Pass pass);
     void BindFonts(GLuint program);
 };
 
@@ -202,19 +221,25 @@ GlRenderer::Impl::Impl() {
 
     glGenBuffers(1, &instanceBuffer);
     for (int k = 0; k < kMeshKinds; ++k) {
-        const std::vector<MeshVertex> vertices = BuildMesh(static_cast<MeshKind>(k));
+        std::vector<MeshVertex> vertices;
+        std::vector<uint16_t> indices;
+        Index(BuildMesh(static_cast<MeshKind>(k)), vertices, indices);
         MeshBuffers& m = meshes[k];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(MeshVertex), vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        m.count = static_cast<GLsizei>(vertices.size());
+        m.count = static_cast<GLsizei>(indices.size());
     }
 
     glGenTextures(1, &shadowTexture);
@@ -313,6 +338,7 @@ GlRenderer::Impl::~Impl() {
     for (MeshBuffers& m : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
     }
     const GLuint buffers[] = {instanceBuffer, particleCorners, particleBuffer, worldBuffer, overlayBuffer};
     glDeleteBuffers(5, buffers);
@@ -375,45 +401,95 @@ void GlRenderer::Impl::SetUpView(const Engine& engine, int width, int height, Vi
 
 // ---- Meshes ---------------------------------------------------------------------------------------
 
-void GlRenderer::Impl::GatherMeshes(const Engine& engine, const View& view) {
+// The six planes of a view-projection's frustum (near first), as (normal, distance) with the
+// normal pointing inside.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const auto row = [&](int i) { return Vec4{m[0][i], m[1][i], m[2][i], m[3][i]}; };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vec4 raw[6] = {r3 + r2, r3 - r2, r3 + r0, r3 - r0, r3 + r1, r3 - r1};
+        for (int i = 0; i < 6; ++i) planes[i] = raw[i] / glm::length(Vec3{raw[i]});
+    }
+    // With skipNear, things between the eye and the near plane count as inside (shadow casters
+    // above the light's box still throw their shadow into it).
+    bool Holds(Vec3 centre, float radius, bool skipNear = false) const {
+        for (int i = skipNear ? 1 : 0; i < 6; ++i)
+            if (glm::dot(Vec3{planes[i]}, centre) + planes[i].w < -radius) return false;
+        return true;
+    }
+};
+
+void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightViewProjection, bool shadows) {
     for (auto& b : batches) b.clear();
+    for (auto& b : shadowBatches) b.clear();
     transparent.clear();
+    const Frustum seen(view.viewProjection);
+    const Frustum lit(lightViewProjection);
     for (const MeshRenderer* r : renderers) {
-        const Material* material = r->DrawMaterial();
+        const glm::mat4& model = r->GetTransform().LocalToWorld();
+        const int kind = static_cast<int>(MeshKindFromName(r->Mesh()));
+        const Vec3 centre{model[3]};
+        const float scale = std::sqrt(
+            std::max({glm::dot(Vec3{model[0]}, Vec3{model[0]}), glm::dot(Vec3{model[1]}, Vec3{model[1]}),
+                      glm::dot(Vec3{model[2]}, Vec3{model[2]})}));
+        const float radius = BoundingRadius(static_cast<MeshKind>(kind)) * scale;
+        const bool inView = seen.Holds(centre, radius);
         const platform::Color c = r->DrawColor();
-        Instance instance{r->GetTransform().LocalToWorld(), c.ToVec4(), Vec4{0}};
+        const Material* material = r->DrawMaterial();
+        const bool isTransparent = c.a < 0.999f || (material && material->ShaderName() == "transparent");
+        const bool casts = shadows && !isTransparent && r->CastShadows() && lit.Holds(centre, radius, true);
+        if (!inView && !casts) continue;
+        Instance instance{model, c.ToVec4(), Vec4{0}};
         if (material && material->HasProperty(kEmissionId))
             instance.emission = material->GetVector(kEmissionId);
-        const int kind = static_cast<int>(MeshKindFromName(r->Mesh()));
-        const bool isTransparent = c.a < 0.999f || (material && material->ShaderName() == "transparent");
-        if (isTransparent) {
-            const Vec3 p{instance.model[3]};
-            transparent.push_back({glm::dot(p - view.position, view.forward), kind, instance});
-        } else {
+        if (casts) shadowBatches[kind].push_back(instance);
+        if (!inView) continue;
+        if (isTransparent)
+            transparent.push_back({glm::dot(centre - view.position, view.forward), kind, instance});
+        else
             batches[kind].push_back(instance);
-        }
     }
     std::sort(transparent.begin(), transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    // Opaque meshes near to far, so that hidden surfaces fail the depth test before they are shaded.
+    const auto depth = [&](const Instance& i) {
+        return glm::dot(Vec3{i.model[3]} - view.position, view.forward);
+    };
+    for (auto& b : batches)
+        std::sort(b.begin(), b.end(),
+                  [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
+    // One buffer for the frame: the opaque batches, the shadow casters' batches, then the
+    // transparent ones back to front.
     instances.clear();
     for (int k = 0; k < kMeshKinds; ++k) {
         batchStart[k] = instances.size();
         instances.insert(instances.end(), batches[k].begin(), batches[k].end());
     }
+    for (int k = 0; k < kMeshKinds; ++k) {
+        shadowBatchStart[k] = instances.size();
+        instances.insert(instances.end(), shadowBatches[k].begin(), shadowBatches[k].end());
+    }
     for (const Transparent& t : transparent) instances.push_back(t.instance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, instances.size() * sizeof(Instance), instances.data());
-    stats.meshes = static_cast<int>(instances.size());
+    glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(), GL_STREAM_DRAW);
+    stats.meshes = static_cast<int>(instances.size() - [&] {
+        size_t n = 0;
+        for (auto& b : shadowBatches) n += b.size();
+        return n;
+    }());
 }
 
-void GlRenderer::Impl::DrawInstances(GLuint program, bool transparentPass) {
-    if (!transparentPass) {
+void GlRenderer::Impl::DrawInstances(Pass pass) {
+    if (pass != Pass::Transparent) {
+        const auto& sets = pass == Pass::Shadow ? shadowBatches : batches;
+        const size_t* starts = pass == Pass::Shadow ? shadowBatchStart : batchStart;
         for (int k = 0; k < kMeshKinds; ++k) {
-            if (batches[k].empty()) continue;
+            if (sets[k].empty()) continue;
             glBindVertexArray(meshes[k].vao);
-            SetInstanceAttributes(instanceBuffer, batchStart[k]);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[k].count, static_cast<GLsizei>(batches[k].size()));
+            SetInstanceAttributes(instanceBuffer, starts[k]);
+            glDrawElementsInstanced(GL_TRIANGLES, meshes[k].count, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(sets[k].size()));
             ++stats.drawCalls;
         }
         return;
@@ -425,8 +501,8 @@ void GlRenderer::Impl::DrawInstances(GLuint program, bool transparentPass) {
         while (j < transparent.size() && transparent[j].kind == transparent[i].kind) ++j;
         glBindVertexArray(meshes[transparent[i].kind].vao);
         SetInstanceAttributes(instanceBuffer, first + i);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[transparent[i].kind].count,
-                              static_cast<GLsizei>(j - i));
+        glDrawElementsInstanced(GL_TRIANGLES, meshes[transparent[i].kind].count, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
         i = j;
     }
@@ -445,12 +521,12 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
     // Opaque casters only; a see-through object casts no shadow.
-    DrawInstances(shadowProgram, false);
+    DrawInstances(Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewProjection, const Light* light,
-                                  int width, int height) {
+void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewProjection,
+                                  float shadowDepthRange, const Light* light, int width, int height) {
     glUseProgram(meshProgram);
     const auto loc = [&](const char* name) { return glGetUniformLocation(meshProgram, name); };
     glUniformMatrix4fv(loc("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
@@ -459,6 +535,7 @@ void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewPr
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(loc("uShadowMap"), 0);
     glUniform1f(loc("uShadowTexel"), 1.0f / kShadowSize);
+    glUniform1f(loc("uShadowBias"), 0.03f / shadowDepthRange);
     const Light defaults;
     const Light& l = light ? *light : defaults;
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
@@ -480,12 +557,12 @@ void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewPr
     // Our meshes' outward faces run clockwise on screen under the left-handed projection.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    DrawInstances(meshProgram, false);
+    DrawInstances(Pass::Opaque);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawInstances(meshProgram, true);
+        DrawInstances(Pass::Transparent);
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
@@ -745,7 +822,6 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
     std::erase_if(r.renderers, [](const MeshRenderer* m) { return !m->IsEnabled(); });
     View view;
     r.SetUpView(engine, width, height, view);
-    r.GatherMeshes(engine, view);
 
     r.lights.clear();
     engine.FindAll<Light>(r.lights, false);
@@ -772,6 +848,7 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
     const glm::mat4 lightViewProjection = lightProjection * lightView;
 
     const bool shadows = !light || light->ShadowStrength() > 0;
+    r.GatherMeshes(view, lightViewProjection, shadows);
     if (shadows) r.DrawShadowMap(lightViewProjection);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -779,7 +856,7 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(view.background.r, view.background.g, view.background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    r.DrawMeshes(view, lightViewProjection, light, width, height);
+    r.DrawMeshes(view, lightViewProjection, extent * 6, light, width, height);
     r.DrawParticles(engine, view);
     r.DrawWorldUnlit(engine, view);
     r.DrawOverlay(engine, width, height);

@@ -8,6 +8,10 @@ namespace {
 
 using Mesh = std::vector<MeshVertex>;
 
+// Round shapes are low-poly on purpose: the look of the game, and software GL shades every vertex
+// of every instance on one thread.
+constexpr int kRoundSegments = 14;
+
 // Adds a triangle, turned so that its face normal agrees with the normals given (which point out).
 void Triangle(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc) {
     if (glm::dot(glm::cross(b - a, c - a), na + nb + nc) < 0) {
@@ -135,28 +139,28 @@ void Cap(std::vector<Ring>& rings, float radius, float centreY, float sign, int 
 
 Mesh Sphere() {
     std::vector<Ring> rings;
-    Cap(rings, 0.5f, 0, -1, 6, true);
+    Cap(rings, 0.5f, 0, -1, 4, true);
     rings.pop_back();
-    Cap(rings, 0.5f, 0, 1, 6, false);
+    Cap(rings, 0.5f, 0, 1, 4, false);
     Mesh m;
-    Revolve(m, rings, 20);
+    Revolve(m, rings, kRoundSegments);
     return m;
 }
 
 Mesh Capsule() {
     std::vector<Ring> rings;
-    Cap(rings, 0.5f, -0.5f, -1, 5, true);
-    Cap(rings, 0.5f, 0.5f, 1, 5, false);
+    Cap(rings, 0.5f, -0.5f, -1, 3, true);
+    Cap(rings, 0.5f, 0.5f, 1, 3, false);
     Mesh m;
-    Revolve(m, rings, 20);
+    Revolve(m, rings, kRoundSegments);
     return m;
 }
 
 Mesh Cylinder() {
     Mesh m;
-    Revolve(m, {{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, 20);
-    Disc(m, 0.5f, 1, 1, 20);
-    Disc(m, 0.5f, -1, -1, 20);
+    Revolve(m, {{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, kRoundSegments);
+    Disc(m, 0.5f, 1, 1, kRoundSegments);
+    Disc(m, 0.5f, -1, -1, kRoundSegments);
     return m;
 }
 
@@ -164,8 +168,8 @@ Mesh Cone() {
     Mesh m;
     // The slant normal: out and up in the ratio of height to radius.
     const Vec2 n = Normalized(Vec2{1.0f, 0.5f});
-    Revolve(m, {{0.5f, -0.5f, n}, {0, 0.5f, n}}, 20);
-    Disc(m, 0.5f, -0.5f, -1, 20);
+    Revolve(m, {{0.5f, -0.5f, n}, {0, 0.5f, n}}, kRoundSegments);
+    Disc(m, 0.5f, -0.5f, -1, kRoundSegments);
     return m;
 }
 
@@ -197,6 +201,22 @@ MeshKind MeshKindFromName(std::string_view name) {
     if (name == "plane") return MeshKind::Plane;
     if (name == "quad") return MeshKind::Quad;
     return MeshKind::Cube;
+}
+
+float BoundingRadius(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Capsule:
+        case MeshKind::Cylinder:
+            return 1.119f;  // half the diameter and half the height of 2
+        case MeshKind::Plane:
+            return 7.072f;
+        case MeshKind::Sphere:
+            return 0.5f;
+        case MeshKind::Quad:
+            return 0.708f;
+        default:
+            return 0.867f;  // the corners of a unit cube
+    }
 }
 
 std::vector<MeshVertex> BuildMesh(MeshKind kind) {

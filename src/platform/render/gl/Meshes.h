@@ -20,5 +20,7 @@ enum class MeshKind { Cube, BevelledBox, Sphere, Capsule, Cylinder, Cone, Plane,
 // The kind a mesh name stands for; unknown names are cubes.
 MeshKind MeshKindFromName(std::string_view name);
 std::vector<MeshVertex> BuildMesh(MeshKind kind);
+// The radius of a sphere around the origin that holds the whole unit mesh (for culling).
+float BoundingRadius(MeshKind kind);
 
 }  // namespace platform::gl

@@ -42,6 +42,7 @@ in vec3 vEmission;
 in vec4 vLight;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform float uShadowBias;  // a few centimetres, in the shadow map's depth units
 uniform float uShadowStrength;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -56,12 +57,14 @@ float Lit(vec3 n, float facing) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Steeper surfaces need more bias against self-shadowing stripes.
-    p.z -= uShadowTexel * (1.5 + 3.0 * (1.0 - facing));
+    p.z -= uShadowBias * (1.0 + 2.5 * (1.0 - facing));
+    // Four filtered taps, each comparing 2x2 texels: a soft edge a few texels wide.
     float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z));
-    return sum / 9.0;
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z));
+    return sum * 0.25;
 }
 
 void main() {

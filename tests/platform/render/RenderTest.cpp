@@ -1,3 +1,8 @@
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/string_cast.hpp>
 
@@ -34,6 +39,23 @@ float Brightness(Vec3 c) {
 
 namespace render_test {
 
+namespace {
+
+// The GL driver and the window system's libraries are unloaded when the last window goes, and the
+// allocations they keep for the life of the process would then show up as leaks of an unknown
+// module. Pinned, they keep their names, and lsan.supp excuses exactly those libraries.
+int PinLibrary(dl_phdr_info* info, size_t, void*) {
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    for (const char* lib : {"mesa", "dri", "gallium", "libGL", "LLVM", "glapi", "dbus", "libX", "libxcb", "libdrm"})
+        if (name.find(lib) != std::string::npos) {
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    return 0;
+}
+
+}  // namespace
+
 void GlEnvironment::SetUp() {
     if (!HasDisplay()) return;
     Window::Options o;
@@ -45,6 +67,7 @@ void GlEnvironment::SetUp() {
     if (!window->Ok()) return;
     renderer = std::make_unique<gl::GlRenderer>();
     if (!renderer->Ok()) renderer.reset();
+    dl_iterate_phdr(PinLibrary, nullptr);
 }
 
 void GlEnvironment::TearDown() {

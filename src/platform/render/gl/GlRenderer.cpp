@@ -693,25 +693,23 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
             if (u < 1) strip.emplace_back(p.position, u);
         }
         if (trail->Emitting() && !strip.empty()) strip.emplace_back(trail->GetTransform().Position(), 0.0f);
-        for (size_t i = 0; i + 1 < strip.size(); ++i) {
-            const Vec3 a = strip[i].first, b = strip[i + 1].first;
-            const Vec3 along = b - a;
-            if (glm::dot(along, along) < 1e-10f) continue;
-            Vec3 side = glm::cross(along, view.position - (a + b) * 0.5f);
-            if (glm::dot(side, side) < 1e-10f) continue;
-            side = Normalized(side);
-            const float ua = strip[i].second, ub = strip[i + 1].second;
-            const auto width = [&](float u) {
-                return platform::Lerp(trail->StartWidth(), trail->EndWidth(), u) * 0.5f;
-            };
-            const auto color = [&](float u) {
-                return Color::Lerp(trail->StartColor(), trail->EndColor(), u).ToVec4();
-            };
-            const WorldVertex a0{a - side * width(ua), {0, 0}, color(ua), 0},
-                a1{a + side * width(ua), {0, 0}, color(ua), 0};
-            const WorldVertex b0{b - side * width(ub), {0, 0}, color(ub), 0},
-                b1{b + side * width(ub), {0, 0}, color(ub), 0};
-            world.insert(world.end(), {a0, b0, b1, a0, b1, a1});
+        // One continuous ribbon: each point's edge is square to the trail there and to the view.
+        const auto width = [&](float u) { return platform::Lerp(trail->StartWidth(), trail->EndWidth(), u) * 0.5f; };
+        const auto color = [&](float u) { return Color::Lerp(trail->StartColor(), trail->EndColor(), u).ToVec4(); };
+        WorldVertex previous[2];
+        bool havePrevious = false;
+        for (size_t i = 0; i < strip.size(); ++i) {
+            const Vec3 p = strip[i].first;
+            const Vec3 along = strip[std::min(i + 1, strip.size() - 1)].first - strip[i > 0 ? i - 1 : 0].first;
+            Vec3 side = glm::cross(along, view.position - p);
+            if (glm::dot(side, side) < 1e-12f) continue;
+            side = Normalized(side) * width(strip[i].second);
+            const Vec4 c = color(strip[i].second);
+            const WorldVertex left{p - side, {0, 0}, c, 0}, right{p + side, {0, 0}, c, 0};
+            if (havePrevious) world.insert(world.end(), {previous[0], left, right, previous[0], right, previous[1]});
+            previous[0] = left;
+            previous[1] = right;
+            havePrevious = true;
         }
     }
     const size_t trailVertices = world.size();

@@ -10,7 +10,7 @@ using Mesh = std::vector<MeshVertex>;
 
 // Round shapes are low-poly on purpose: the look of the game, and software GL shades every vertex
 // of every instance on one thread.
-constexpr int kRoundSegments = 14;
+constexpr int kRoundSegments = 16;
 
 // Adds a triangle, turned so that its face normal agrees with the normals given (which point out).
 void Triangle(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc) {

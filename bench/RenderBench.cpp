@@ -66,7 +66,9 @@ void BuildStation(Engine& engine) {
                              Color::FromHex("#E8E2D6").value(), Color::FromHex("#FF7A1A").value()};
     auto& floor = SceneObject::Create("Floor");
     floor.GetTransform().SetLocalScale({5, 1, 5});
-    floor.AddComponent<MeshRenderer>().SetMesh("plane");
+    auto& ground = floor.AddComponent<MeshRenderer>();
+    ground.SetMesh("plane");
+    ground.SetCastShadows(false);  // as in the game: the ground only receives shadows
     for (int i = 1; i < 2000; ++i) {
         auto& o = SceneObject::Create("Prop");
         const float s = 0.3f + unit(random) * 0.9f;

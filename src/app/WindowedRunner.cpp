@@ -30,6 +30,10 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
     }
     // Minimised or in the background, the game is paused like a phone app; back in front, resumed.
     window.SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
+    // Drawing is the last phase of the engine's frame, after destroys and scene loads took effect.
+    const int renderHook = engine.AddFrameHook(platform::FramePhase::Render, [&] {
+        renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
+    });
     if (hooks.ready) hooks.ready(window);
 
     using Clock = std::chrono::steady_clock;
@@ -47,7 +51,6 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         last = now;
         elapsed += dt;
         engine.Step(dt);
-        renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
         if (frame == 0)
             platform::log::Info(
                 "first frame {:.0f} ms after start",
@@ -61,6 +64,8 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
     }
     if (stopRequested) platform::log::Info("stop requested: saving and ending");
     if (window.CloseRequested()) platform::log::Info("window closed: saving and ending");
+    // The session's last steps (saving on the way out) draw nothing: the window is about to go.
+    engine.RemoveFrameHook(renderHook);
 
     int code = 0;
     if (!options.screenshot.empty()) {

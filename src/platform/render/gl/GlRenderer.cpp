@@ -32,6 +32,9 @@ namespace platform::gl {
 namespace {
 
 constexpr int kMeshKinds = static_cast<int>(MeshKind::Count);
+constexpr int kDetails = 2;
+// Below this many pixels across, a round mesh is drawn with its coarse version.
+constexpr float kCoarseBelowPixels = 40;
 constexpr int kShadowSize = 1024;
 constexpr int kMaxParticlesPerSystem = 256;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");
@@ -133,6 +136,7 @@ struct View {
     Vec3 focus{0};
     float focusDistance = 10;
     float tanHalfFov = 0.5f;
+    float pixelsPerUnit = 100;  // on screen, of something one unit across at a distance of one
     float aspect = 1;
     platform::Color background{0.55f, 0.7f, 0.85f, 1};
 };
@@ -167,7 +171,7 @@ void SetInstanceAttributes(GLuint instanceBuffer, size_t firstInstance) {
 struct GlRenderer::Impl {
     std::string error;
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0, overlayProgram = 0;
-    MeshBuffers meshes[kMeshKinds];
+    MeshBuffers meshes[kDetails][kMeshKinds];
     GLuint instanceBuffer = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -179,12 +183,12 @@ struct GlRenderer::Impl {
 
     // Per-frame scratch, kept for its capacity.
     std::vector<MeshRenderer*> renderers;
-    std::vector<Instance> batches[kMeshKinds];
+    std::vector<Instance> batches[kDetails][kMeshKinds];
     std::vector<Instance> shadowBatches[kMeshKinds];
     size_t shadowBatchStart[kMeshKinds] = {};
     std::vector<Instance> instances;
     std::vector<Transparent> transparent;
-    size_t batchStart[kMeshKinds] = {};
+    size_t batchStart[kDetails][kMeshKinds] = {};
     std::vector<ParticleSystem*> particleSystems;
     std::vector<ParticleInstance> particles;
     std::vector<TrailRenderer*> trails;
@@ -220,11 +224,11 @@ GlRenderer::Impl::Impl() {
     if (!error.empty()) return;
 
     glGenBuffers(1, &instanceBuffer);
-    for (int k = 0; k < kMeshKinds; ++k) {
+    for (int k = 0; k < kMeshKinds * kDetails; ++k) {
         std::vector<MeshVertex> vertices;
         std::vector<uint16_t> indices;
-        Index(BuildMesh(static_cast<MeshKind>(k)), vertices, indices);
-        MeshBuffers& m = meshes[k];
+        Index(BuildMesh(static_cast<MeshKind>(k % kMeshKinds), k / kMeshKinds), vertices, indices);
+        MeshBuffers& m = meshes[k / kMeshKinds][k % kMeshKinds];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -335,7 +339,12 @@ GlRenderer::Impl::Impl() {
 }
 
 GlRenderer::Impl::~Impl() {
-    for (MeshBuffers& m : meshes) {
+    for (MeshBuffers& m : meshes[0]) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (MeshBuffers& m : meshes[1]) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
@@ -389,6 +398,7 @@ void GlRenderer::Impl::SetUpView(const Engine& engine, int width, int height, Vi
     view.right = Right(rotation);
     view.up = Up(rotation);
     view.tanHalfFov = std::tan(fov * 0.5f * kDeg2Rad);
+    view.pixelsPerUnit = height / (2 * view.tanHalfFov);
     // What the camera looks at on the ground: the centre of the shadowed area.
     if (view.forward.y < -0.05f) {
         const float t = -view.position.y / view.forward.y;
@@ -421,7 +431,8 @@ struct Frustum {
 };
 
 void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightViewProjection, bool shadows) {
-    for (auto& b : batches) b.clear();
+    for (auto& set : batches)
+        for (auto& b : set) b.clear();
     for (auto& b : shadowBatches) b.clear();
     transparent.clear();
     const Frustum seen(view.viewProjection);
@@ -445,10 +456,13 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             instance.emission = material->GetVector(kEmissionId);
         if (casts) shadowBatches[kind].push_back(instance);
         if (!inView) continue;
-        if (isTransparent)
-            transparent.push_back({glm::dot(centre - view.position, view.forward), kind, instance});
-        else
-            batches[kind].push_back(instance);
+        const float depth = glm::dot(centre - view.position, view.forward);
+        if (isTransparent) {
+            transparent.push_back({depth, kind, instance});
+        } else {
+            const bool coarse = radius * 2 * view.pixelsPerUnit < kCoarseBelowPixels * std::max(depth, 0.1f);
+            batches[coarse ? 1 : 0][kind].push_back(instance);
+        }
     }
     std::sort(transparent.begin(), transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
@@ -456,16 +470,18 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
     const auto depth = [&](const Instance& i) {
         return glm::dot(Vec3{i.model[3]} - view.position, view.forward);
     };
-    for (auto& b : batches)
-        std::sort(b.begin(), b.end(),
-                  [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
+    for (auto& set : batches)
+        for (auto& b : set)
+            std::sort(b.begin(), b.end(),
+                      [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
     // One buffer for the frame: the opaque batches, the shadow casters' batches, then the
     // transparent ones back to front.
     instances.clear();
-    for (int k = 0; k < kMeshKinds; ++k) {
-        batchStart[k] = instances.size();
-        instances.insert(instances.end(), batches[k].begin(), batches[k].end());
-    }
+    for (int d = 0; d < kDetails; ++d)
+        for (int k = 0; k < kMeshKinds; ++k) {
+            batchStart[d][k] = instances.size();
+            instances.insert(instances.end(), batches[d][k].begin(), batches[d][k].end());
+        }
     for (int k = 0; k < kMeshKinds; ++k) {
         shadowBatchStart[k] = instances.size();
         instances.insert(instances.end(), shadowBatches[k].begin(), shadowBatches[k].end());
@@ -481,17 +497,22 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
 }
 
 void GlRenderer::Impl::DrawInstances(Pass pass) {
-    if (pass != Pass::Transparent) {
-        const auto& sets = pass == Pass::Shadow ? shadowBatches : batches;
-        const size_t* starts = pass == Pass::Shadow ? shadowBatchStart : batchStart;
-        for (int k = 0; k < kMeshKinds; ++k) {
-            if (sets[k].empty()) continue;
-            glBindVertexArray(meshes[k].vao);
-            SetInstanceAttributes(instanceBuffer, starts[k]);
-            glDrawElementsInstanced(GL_TRIANGLES, meshes[k].count, GL_UNSIGNED_SHORT, nullptr,
-                                    static_cast<GLsizei>(sets[k].size()));
-            ++stats.drawCalls;
-        }
+    const auto draw = [&](const MeshBuffers& mesh, size_t first, size_t count) {
+        glBindVertexArray(mesh.vao);
+        SetInstanceAttributes(instanceBuffer, first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    };
+    if (pass == Pass::Shadow) {
+        for (int k = 0; k < kMeshKinds; ++k)
+            if (!shadowBatches[k].empty()) draw(meshes[1][k], shadowBatchStart[k], shadowBatches[k].size());
+        return;
+    }
+    if (pass == Pass::Opaque) {
+        for (int d = 0; d < kDetails; ++d)
+            for (int k = 0; k < kMeshKinds; ++k)
+                if (!batches[d][k].empty()) draw(meshes[d][k], batchStart[d][k], batches[d][k].size());
         return;
     }
     // Back to front; neighbours of one kind share a draw.
@@ -499,11 +520,7 @@ void GlRenderer::Impl::DrawInstances(Pass pass) {
     for (size_t i = 0; i < transparent.size();) {
         size_t j = i + 1;
         while (j < transparent.size() && transparent[j].kind == transparent[i].kind) ++j;
-        glBindVertexArray(meshes[transparent[i].kind].vao);
-        SetInstanceAttributes(instanceBuffer, first + i);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes[transparent[i].kind].count, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(j - i));
-        ++stats.drawCalls;
+        draw(meshes[0][transparent[i].kind], first + i, j - i);
         i = j;
     }
 }
@@ -514,7 +531,13 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    // One side of each closed mesh is enough for its shadow, and half the triangles to fill. Seen
+    // through the light's (right-handed) matrices, outward faces towards the light run counter-
+    // clockwise, so this keeps the faces turned away from it: their depth lies behind the lit
+    // surfaces, which then do not shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
@@ -523,6 +546,7 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
     // Opaque casters only; a see-through object casts no shadow.
     DrawInstances(Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewProjection,
@@ -694,19 +718,25 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
         }
         if (trail->Emitting() && !strip.empty()) strip.emplace_back(trail->GetTransform().Position(), 0.0f);
         // One continuous ribbon: each point's edge is square to the trail there and to the view.
-        const auto width = [&](float u) { return platform::Lerp(trail->StartWidth(), trail->EndWidth(), u) * 0.5f; };
-        const auto color = [&](float u) { return Color::Lerp(trail->StartColor(), trail->EndColor(), u).ToVec4(); };
+        const auto width = [&](float u) {
+            return platform::Lerp(trail->StartWidth(), trail->EndWidth(), u) * 0.5f;
+        };
+        const auto color = [&](float u) {
+            return Color::Lerp(trail->StartColor(), trail->EndColor(), u).ToVec4();
+        };
         WorldVertex previous[2];
         bool havePrevious = false;
         for (size_t i = 0; i < strip.size(); ++i) {
             const Vec3 p = strip[i].first;
-            const Vec3 along = strip[std::min(i + 1, strip.size() - 1)].first - strip[i > 0 ? i - 1 : 0].first;
+            const Vec3 along =
+                strip[std::min(i + 1, strip.size() - 1)].first - strip[i > 0 ? i - 1 : 0].first;
             Vec3 side = glm::cross(along, view.position - p);
             if (glm::dot(side, side) < 1e-12f) continue;
             side = Normalized(side) * width(strip[i].second);
             const Vec4 c = color(strip[i].second);
             const WorldVertex left{p - side, {0, 0}, c, 0}, right{p + side, {0, 0}, c, 0};
-            if (havePrevious) world.insert(world.end(), {previous[0], left, right, previous[0], right, previous[1]});
+            if (havePrevious)
+                world.insert(world.end(), {previous[0], left, right, previous[0], right, previous[1]});
             previous[0] = left;
             previous[1] = right;
             havePrevious = true;

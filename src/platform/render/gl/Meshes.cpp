@@ -8,9 +8,12 @@ namespace {
 
 using Mesh = std::vector<MeshVertex>;
 
-// Round shapes are low-poly on purpose: the look of the game, and software GL shades every vertex
-// of every instance on one thread.
-constexpr int kRoundSegments = 16;
+// Round shapes are low-poly on purpose: the look of the game, and software GL sets up every
+// triangle of every instance on one thread.
+struct Detail {
+    int segments, sphereSteps, capsuleSteps;
+};
+constexpr Detail kDetails[2] = {{16, 4, 3}, {8, 2, 2}};
 
 // Adds a triangle, turned so that its face normal agrees with the normals given (which point out).
 void Triangle(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc) {
@@ -137,39 +140,39 @@ void Cap(std::vector<Ring>& rings, float radius, float centreY, float sign, int 
     }
 }
 
-Mesh Sphere() {
+Mesh Sphere(const Detail& d) {
     std::vector<Ring> rings;
-    Cap(rings, 0.5f, 0, -1, 4, true);
+    Cap(rings, 0.5f, 0, -1, d.sphereSteps, true);
     rings.pop_back();
-    Cap(rings, 0.5f, 0, 1, 4, false);
+    Cap(rings, 0.5f, 0, 1, d.sphereSteps, false);
     Mesh m;
-    Revolve(m, rings, kRoundSegments);
+    Revolve(m, rings, d.segments);
     return m;
 }
 
-Mesh Capsule() {
+Mesh Capsule(const Detail& d) {
     std::vector<Ring> rings;
-    Cap(rings, 0.5f, -0.5f, -1, 3, true);
-    Cap(rings, 0.5f, 0.5f, 1, 3, false);
+    Cap(rings, 0.5f, -0.5f, -1, d.capsuleSteps, true);
+    Cap(rings, 0.5f, 0.5f, 1, d.capsuleSteps, false);
     Mesh m;
-    Revolve(m, rings, kRoundSegments);
+    Revolve(m, rings, d.segments);
     return m;
 }
 
-Mesh Cylinder() {
+Mesh Cylinder(const Detail& d) {
     Mesh m;
-    Revolve(m, {{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, kRoundSegments);
-    Disc(m, 0.5f, 1, 1, kRoundSegments);
-    Disc(m, 0.5f, -1, -1, kRoundSegments);
+    Revolve(m, {{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, d.segments);
+    Disc(m, 0.5f, 1, 1, d.segments);
+    Disc(m, 0.5f, -1, -1, d.segments);
     return m;
 }
 
-Mesh Cone() {
+Mesh Cone(const Detail& d) {
     Mesh m;
     // The slant normal: out and up in the ratio of height to radius.
     const Vec2 n = Normalized(Vec2{1.0f, 0.5f});
-    Revolve(m, {{0.5f, -0.5f, n}, {0, 0.5f, n}}, kRoundSegments);
-    Disc(m, 0.5f, -0.5f, -1, kRoundSegments);
+    Revolve(m, {{0.5f, -0.5f, n}, {0, 0.5f, n}}, d.segments);
+    Disc(m, 0.5f, -0.5f, -1, d.segments);
     return m;
 }
 
@@ -219,20 +222,21 @@ float BoundingRadius(MeshKind kind) {
     }
 }
 
-std::vector<MeshVertex> BuildMesh(MeshKind kind) {
+std::vector<MeshVertex> BuildMesh(MeshKind kind, int detail) {
+    const Detail& d = kDetails[detail <= 0 ? 0 : 1];
     switch (kind) {
         case MeshKind::Cube:
             return Cube();
         case MeshKind::BevelledBox:
-            return BevelledBox();
+            return detail <= 0 ? BevelledBox() : Cube();
         case MeshKind::Sphere:
-            return Sphere();
+            return Sphere(d);
         case MeshKind::Capsule:
-            return Capsule();
+            return Capsule(d);
         case MeshKind::Cylinder:
-            return Cylinder();
+            return Cylinder(d);
         case MeshKind::Cone:
-            return Cone();
+            return Cone(d);
         case MeshKind::Plane:
             return Plane();
         case MeshKind::Quad:

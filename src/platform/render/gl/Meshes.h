@@ -19,7 +19,9 @@ enum class MeshKind { Cube, BevelledBox, Sphere, Capsule, Cylinder, Cone, Plane,
 
 // The kind a mesh name stands for; unknown names are cubes.
 MeshKind MeshKindFromName(std::string_view name);
-std::vector<MeshVertex> BuildMesh(MeshKind kind);
+// Detail 0 is what the camera sees up close; detail 1 has fewer sides and rings, for things far
+// away and for the shadow map (boxes are the same at both; a bevelled box's shadow is a box's).
+std::vector<MeshVertex> BuildMesh(MeshKind kind, int detail = 0);
 // The radius of a sphere around the origin that holds the whole unit mesh (for culling).
 float BoundingRadius(MeshKind kind);
 

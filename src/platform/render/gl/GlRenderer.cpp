@@ -34,7 +34,7 @@ namespace {
 constexpr int kMeshKinds = static_cast<int>(MeshKind::Count);
 constexpr int kDetails = 2;
 // Below this many pixels across, a round mesh is drawn with its coarse version.
-constexpr float kCoarseBelowPixels = 40;
+constexpr float kCoarseBelowPixels = 64;
 constexpr int kShadowSize = 1024;
 constexpr int kMaxParticlesPerSystem = 256;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");

@@ -13,6 +13,7 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 using namespace platform;
@@ -46,7 +47,8 @@ namespace {
 // module. Pinned, they keep their names, and lsan.supp excuses exactly those libraries.
 int PinLibrary(dl_phdr_info* info, size_t, void*) {
     const std::string name = info->dlpi_name ? info->dlpi_name : "";
-    for (const char* lib : {"mesa", "dri", "gallium", "libGL", "LLVM", "glapi", "dbus", "libX", "libxcb", "libdrm"})
+    for (const char* lib :
+         {"mesa", "dri", "gallium", "libGL", "LLVM", "glapi", "dbus", "libX", "libxcb", "libdrm"})
         if (name.find(lib) != std::string::npos) {
             dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             break;
@@ -266,4 +268,43 @@ TEST_F(RenderTest, TheFloatingJoystickIsDrawnWhereTheTouchBegan) {
     EXPECT_GT(Brightness(p.At(57, 60)), 2.0f) << "the knob follows the finger";
     EXPECT_GT(Brightness(p.At(40, 45)), 0.3f) << "the base stays where the touch began";
     EXPECT_LT(Brightness(p.At(120, 60)), 0.05f);
+}
+
+TEST_F(RenderTest, ControlsWithoutImagesStillLookLikeControls) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    auto& canvasObject = Make("Canvas");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({kWidth, kHeight});
+    Stretch(canvasObject);
+    const auto place = [&](const char* name, Vec2 position, Vec2 size) -> SceneObject& {
+        auto& o = Make(name, &canvasObject.GetTransform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.SetAnchoredPosition(position);
+        rt.SetSizeDelta(size);
+        return o;
+    };
+    auto& button = place("Button", {-40, 30}, {60, 30}).AddComponent<Button>();
+    auto& toggle = place("Toggle", {40, 30}, {60, 30}).AddComponent<Toggle>();
+    auto& field = place("Field", {0, -30}, {140, 34}).AddComponent<InputField>();
+    field.SetTextWithoutNotify("WWWW");
+    const Rect b = button.GetComponent<RectTransform>()->ScreenRect();
+    const Rect t = toggle.GetComponent<RectTransform>()->ScreenRect();
+    const Rect f = field.GetComponent<RectTransform>()->ScreenRect();
+    const Vec2 box{t.x + t.height * 0.5f, t.y + t.height * 0.5f + 7};  // in the check box, off the check mark
+
+    Picture p = Render();
+    const Vec3 buttonColour = p.At(b.Center());
+    EXPECT_GT(buttonColour.b, buttonColour.r + 0.3f) << "a button is drawn in the control colour";
+    const Vec3 on = p.At(box);
+    EXPECT_GT(on.g, on.r + 0.3f) << "a toggle that is on shows a green box";
+    int dark = 0;
+    for (int x = static_cast<int>(f.x); x < f.x + f.width; ++x)
+        dark += Brightness(p.At(x, static_cast<int>(f.Center().y))) < 1.0f;
+    EXPECT_GT(dark, 5) << "the field's text is drawn on its light background";
+
+    toggle.SetIsOn(false);
+    const Vec3 off = Render().At(box);
+    EXPECT_GT(off.r, 0.9f) << "off: a white box";
+    button.SetInteractable(false);
+    EXPECT_LT(Brightness(Render().At(b.Center())), Brightness(buttonColour) * 0.7f)
+        << "a disabled button is dimmed";
 }

@@ -143,7 +143,7 @@ void BM_RenderFrame(benchmark::State& state) {
         Screen::SetSize(1280, 720);
         Engine engine;
         BuildStation(engine);
-        engine.StepFrames(30);  // particles in full flow
+        engine.StepFrames(90);  // particles in full flow: 10 systems of 50 a second, living a second
         target.Bind();
         for (int i = 0; i < 3; ++i) renderer.RenderFrame(engine, 1280, 720);
         glFinish();

@@ -155,7 +155,10 @@ float LayoutText(const Fonts& fonts, const std::vector<TextRun>& runs, const Tex
                  std::vector<PlacedGlyph>& out) {
     out.clear();
     if (!fonts.regular.Loaded() || box.fontSize <= 0) return box.fontSize;
-    std::vector<Char> chars;
+    // Kept between calls for their capacity: labels are laid out every frame.
+    thread_local std::vector<Char> chars;
+    thread_local std::vector<Line> lines;
+    chars.clear();
     for (const TextRun& run : runs)
         for (size_t i = 0; i < run.text.size();)
             chars.push_back({NextCodepoint(run.text, i), &run.color, run.bold});
@@ -164,7 +167,6 @@ float LayoutText(const Fonts& fonts, const std::vector<TextRun>& runs, const Tex
     const FontFace& face = fonts.regular;
     const bool boxed = box.width > 0;
     float size = box.fontSize;
-    std::vector<Line> lines;
     for (int attempt = 0;; ++attempt) {
         const float scale = size / face.BakeSize();
         BreakLines(fonts, chars, scale, boxed ? box.width : 0, lines);

@@ -194,6 +194,7 @@ struct GlRenderer::Impl {
     std::vector<TrailRenderer*> trails;
     std::vector<TextLabel*> labels;
     std::vector<WorldVertex> world;
+    std::vector<std::pair<Vec3, float>> trailStrip;
     std::vector<PlacedGlyph> glyphs;
     std::vector<OverlayVertex> overlay;
     std::vector<Light*> lights;
@@ -710,8 +711,8 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
         if (!trail->IsEnabled() || trail->TrailTime() <= 0) continue;
         const auto& points = trail->Points();
         // Oldest first, then the object itself while the trail still grows from it.
-        std::vector<std::pair<Vec3, float>> strip;
-        strip.reserve(points.size() + 1);
+        std::vector<std::pair<Vec3, float>>& strip = trailStrip;
+        strip.clear();
         for (const TrailRenderer::Point& p : points) {
             const float u = static_cast<float>((now - p.time) / trail->TrailTime());
             if (u < 1) strip.emplace_back(p.position, u);

@@ -205,7 +205,8 @@ struct GlRenderer::Impl {
     ~Impl();
     void SetUpView(const Engine& engine, int width, int height, View& view);
     enum class Pass { Opaque, Shadow, Transparent };
-    void GatherMeshes(const View& view, const glm::mat4& lightViewProjection, bool shadows);
+    void GatherMeshes(const View& view, const glm::mat4& lightViewProjection, Vec3 lightDirection,
+                      bool shadows);
     void DrawMeshes(const View& view, const glm::mat4& lightViewProjection, float shadowDepthRange,
                     const Light* light, int width, int height);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
@@ -431,7 +432,8 @@ struct Frustum {
     }
 };
 
-void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightViewProjection, bool shadows) {
+void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightViewProjection,
+                                    Vec3 lightDirection, bool shadows) {
     for (auto& set : batches)
         for (auto& b : set) b.clear();
     for (auto& b : shadowBatches) b.clear();
@@ -450,7 +452,13 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         const platform::Color c = r->DrawColor();
         const Material* material = r->DrawMaterial();
         const bool isTransparent = c.a < 0.999f || (material && material->ShaderName() == "transparent");
-        const bool casts = shadows && !isTransparent && r->CastShadows() && lit.Holds(centre, radius, true);
+        bool casts = shadows && !isTransparent && r->CastShadows() && lit.Holds(centre, radius, true);
+        if (casts && !inView) {
+            // Out of sight, it still matters if its shadow on the ground is in sight.
+            const float drop =
+                lightDirection.y < -0.05f ? std::max(0.0f, centre.y) / -lightDirection.y : 0.0f;
+            casts = drop > 0 && seen.Holds(centre + lightDirection * drop, radius * 2);
+        }
         if (!inView && !casts) continue;
         Instance instance{model, c.ToVec4(), Vec4{0}};
         if (material && material->HasProperty(kEmissionId))
@@ -877,7 +885,7 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
     const glm::mat4 lightViewProjection = lightProjection * lightView;
 
     const bool shadows = !light || light->ShadowStrength() > 0;
-    r.GatherMeshes(view, lightViewProjection, shadows);
+    r.GatherMeshes(view, lightViewProjection, direction, shadows);
     if (shadows) r.DrawShadowMap(lightViewProjection);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

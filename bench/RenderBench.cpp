@@ -23,6 +23,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/runtime/EngineSystems.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -142,6 +143,7 @@ void BM_RenderFrame(benchmark::State& state) {
         platform::gl::OffscreenTarget target(1280, 720);
         Screen::SetSize(1280, 720);
         Engine engine;
+        platform::InstallEngineSystems(engine);
         BuildStation(engine);
         engine.StepFrames(90);  // particles in full flow: 10 systems of 50 a second, living a second
         target.Bind();

@@ -1,9 +1,7 @@
 #include "app/App.h"
+#include "app/WindowedRunner.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstdlib>
 
@@ -106,6 +104,15 @@ void Session::End() {
     platform::AsyncFileWriter::Shared().Shutdown();
 }
 
+int Session::Finish() {
+    End();
+    if (SaveManager::LastSaveFailed()) {
+        platform::log::Error("the game could not be saved when it ended: the latest progress is lost");
+        return 1;
+    }
+    return Failed() ? 1 : 0;
+}
+
 int Run(const Options& options) {
     platform::log::Level level;
     if (!platform::log::ParseLevel(options.logLevel, level)) {
@@ -113,35 +120,24 @@ int Run(const Options& options) {
         return 2;
     }
     platform::log::SetLevel(level);
-    if (!options.headless) platform::log::Warn("this build has no window yet: running without one, in real time");
     if (options.bot) platform::log::Warn("the autoplay bot arrives with the station loop; --bot does nothing yet");
-    if (!options.screenshot.empty()) platform::log::Warn("screenshots need the window; --screenshot does nothing yet");
+    if (options.headless && !options.screenshot.empty())
+        platform::log::Warn("screenshots need the window; --screenshot does nothing with --headless");
 
     Session session(options);
     if (!session.Start()) return 1;
     platform::Engine& engine = session.Engine();
 
     InstallSignalHandlers();
+    if (!options.headless) return RunWindowed(session, options, stopRequested);
     const double frameTime = engine.HeadlessFrameTime();
     long frameLimit = options.frames.value_or(-1);
     if (options.seconds) frameLimit = static_cast<long>(*options.seconds / frameTime + 0.5);
     const long progressEvery = static_cast<long>(10.0 / frameTime);  // every 10 simulated seconds
     long nextProgress = progressEvery;
     long frame = 0;
-    // Without --headless the game keeps real time, capped at the target frame rate, as it will in a
-    // window; headless runs step a fixed frame time as fast as they can.
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
     while (!stopRequested && !engine.QuitRequested() && (frameLimit < 0 || frame < frameLimit)) {
-        if (options.headless) {
-            session.Step();
-        } else {
-            auto frameBudget = std::chrono::duration<double>(1.0 / std::max(1, engine.TargetFrameRate()));
-            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameBudget));
-            auto now = Clock::now();
-            engine.Step(std::chrono::duration<double>(now - last).count());
-            last = now;
-        }
+        session.Step();
         ++frame;
         if (frameLimit > progressEvery * 3 && frame >= nextProgress) {
             platform::log::Info("simulated {:.0f} s of {:.0f} s", frame * frameTime, frameLimit * frameTime);
@@ -150,12 +146,7 @@ int Run(const Options& options) {
     }
     if (stopRequested) platform::log::Info("stop requested: saving and ending");
     platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, platform::Time::GameTime());
-    session.End();
-    if (SaveManager::LastSaveFailed()) {
-        platform::log::Error("the game could not be saved when it ended: the latest progress is lost");
-        return 1;
-    }
-    return session.Failed() ? 1 : 0;
+    return session.Finish();
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // Running the game: the command line's options, a game session (used by the runner and by the
 // end-to-end tests) and the asset check.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@ struct Options {
     std::string logLevel = "info";
     bool bot = false;
     std::filesystem::path screenshot;
+    int windowWidth = 540;  // --window WxH; portrait, like a phone
+    int windowHeight = 960;
+    // When the process started, for the start-up time of the first windowed frame.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 };
 
 // One run of the game: the engine, the project's data, the first scene.
@@ -35,6 +40,9 @@ public:
     // Ends like a phone ending the app: sent to the background first, so the last changes are saved,
     // then pending file writes finish.
     void End();
+    // Ends the session and gives the run's exit status: 1 when the data could not be loaded or the
+    // last save could not be written (the latest progress would be lost), else 0.
+    int Finish();
 
     platform::Engine& Engine() { return *_engine; }
     bool Failed() const { return _engine->SceneLoadFailed(); }

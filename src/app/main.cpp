@@ -1,7 +1,10 @@
 // shieldstation: play the game, or check its data files.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "app/App.h"
 
@@ -37,9 +40,12 @@ CLI::Validator FramesRange() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto startedAt = std::chrono::steady_clock::now();
     CLI::App cli{"Shield Station: run the police station, repair shields, catch criminals."};
     app::Options options;
     options.assetsDir = app::DefaultAssetsDir();
+    options.startedAt = startedAt;
+    std::string windowSize;
     double seconds = 0;
     long frames = 0;
     cli.add_flag("--headless", options.headless, "run without a window, with a fixed frame time");
@@ -52,12 +58,22 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off");
     cli.add_flag("--bot", options.bot, "let the autoplay bot steer the officer");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame (windowed)");
+    cli.add_option("--window", windowSize, "the window's size in pixels, WxH (default 540x960)")
+        ->check([](const std::string& text) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                h < 64 || w > 16384 || h > 16384)
+                return "expected WxH, each between 64 and 16384, e.g. 540x960";
+            return "";
+        });
     auto* check = cli.add_subcommand("check-assets", "load every scene, prefab and asset file and report all errors");
     // Options may stand after the subcommand too: `check-assets --assets DIR`.
     check->fallthrough();
     CLI11_PARSE(cli, argc, argv);
     if (*secondsOpt) options.seconds = seconds;
     if (*framesOpt) options.frames = frames;
+    if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%d%*c%d", &options.windowWidth, &options.windowHeight);
     if (check->parsed()) return app::CheckAssets(options.assetsDir);
     return app::Run(options);
 }

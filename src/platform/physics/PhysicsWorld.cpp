@@ -341,6 +341,9 @@ namespace {
 void BuildImpl(PhysicsImpl& impl) {
     impl.dispatcher = std::make_unique<btCollisionDispatcher>(&impl.configuration);
     impl.broadphase = std::make_unique<btDbvtBroadphase>();
+    // New pairs are looked for once per step, for everything that moved, not on every move: a crowd
+    // of characters moves hundreds of times between two steps.
+    impl.broadphase->m_deferedcollide = true;
     impl.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     impl.world = std::make_unique<btDiscreteDynamicsWorld>(impl.dispatcher.get(), impl.broadphase.get(),
                                                            impl.solver.get(), &impl.configuration);

@@ -27,6 +27,7 @@ public:
     float NearClipPlane() const { return _near; }
     float FarClipPlane() const { return _far; }
     const platform::Color& BackgroundColor() const { return _background; }
+    void SetBackgroundColor(const platform::Color& c) { _background = c; }
 
     // Screen positions in pixels from the bottom left (Screen.h).
     Ray ScreenPointToRay(Vec2 screenPoint) const;

@@ -12,6 +12,13 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
     t.Field("duration", &ParticleSystem::_duration)
         .Field("loop", &ParticleSystem::_loop)
         .Field("playOnAwake", &ParticleSystem::_playOnAwake)
+        .Field("startColor", &ParticleSystem::_startColor)
+        .Field("startSize", &ParticleSystem::_startSize)
+        .Field("startSpeed", &ParticleSystem::_startSpeed)
+        .Field("startLifetime", &ParticleSystem::_startLifetime)
+        .Field("burstCount", &ParticleSystem::_burstCount)
+        .Field("rateOverTime", &ParticleSystem::_rateOverTime)
+        .Field("gravityModifier", &ParticleSystem::_gravityModifier)
         .Operation("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play))
         .Operation("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop))
         .Operation("Pause", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Pause))
@@ -74,6 +81,7 @@ void ParticleSystem::Clear(bool withChildren) {
         p._started = false;
         p._paused = false;
         p._elapsedBefore = 0;
+        ++p._clearCount;
     });
 }
 
@@ -94,6 +102,7 @@ void ParticleSystem::OnDisable() {
     // Particles vanish with their object; they do not resume where they were.
     _started = false;
     _paused = false;
+    ++_clearCount;
 }
 
 }  // namespace platform

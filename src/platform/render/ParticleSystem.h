@@ -3,12 +3,18 @@
 // played, whether it still emits. The renderer draws bursts from that state; game code starts and
 // stops effects (muzzle flashes, explosions, pickup sparkles) and asks whether one is still going.
 //
+// What it looks like is data too: a burst of burstCount particles at the start and rateOverTime
+// more per second while it emits, each flying off at startSpeed in a random direction (upwards
+// mostly), pulled down by gravityModifier times the world's gravity, shrinking and fading over
+// startLifetime seconds. Particles already flying when it stops live out their lifetime.
+//
 // It plays for `duration` seconds of game time and then stops, unless it loops. With playOnAwake it
 // starts every time its object becomes active, as pooled effects expect. Play and Stop act on the
 // particle systems of the active children too, so a compound effect is one call.
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 
@@ -41,6 +47,23 @@ public:
     float PlaybackTime() const;
     // How many times it was started: the renderer begins a new burst when this changes.
     uint64_t PlayCount() const { return _playCount; }
+    // How many times what was emitted was forgotten (Clear, deactivation).
+    uint64_t ClearCount() const { return _clearCount; }
+
+    const platform::Color& StartColor() const { return _startColor; }
+    void SetStartColor(const platform::Color& c) { _startColor = c; }
+    float StartSize() const { return _startSize; }
+    void SetStartSize(float size) { _startSize = size < 0 ? 0 : size; }
+    float StartSpeed() const { return _startSpeed; }
+    void SetStartSpeed(float speed) { _startSpeed = speed; }
+    float StartLifetime() const { return _startLifetime; }
+    void SetStartLifetime(float seconds) { _startLifetime = seconds < 0 ? 0 : seconds; }
+    int BurstCount() const { return _burstCount; }
+    void SetBurstCount(int count) { _burstCount = count < 0 ? 0 : count; }
+    float RateOverTime() const { return _rateOverTime; }
+    void SetRateOverTime(float rate) { _rateOverTime = rate < 0 ? 0 : rate; }
+    float GravityModifier() const { return _gravityModifier; }
+    void SetGravityModifier(float g) { _gravityModifier = g; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -61,6 +84,15 @@ private:
     double _startedAt = 0;      // game time of the last start or resume
     double _elapsedBefore = 0;  // played before the last pause
     uint64_t _playCount = 0;
+    uint64_t _clearCount = 0;
+
+    platform::Color _startColor{1.0f, 0.82f, 0.35f, 1};
+    float _startSize = 0.25f;
+    float _startSpeed = 3;
+    float _startLifetime = 0.6f;
+    int _burstCount = 16;
+    float _rateOverTime = 0;
+    float _gravityModifier = 0.5f;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/paths/BezierPath.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -54,6 +55,7 @@ void RegisterPresentationTypes(TypeRegistry& r) {
     r.Component<Camera>("Camera");
     r.Component<VirtualCamera>("VirtualCamera");
     r.Component<CameraBrain>("CameraBrain");
+    r.Component<Light>("Light");
     r.Component<AudioSource>("AudioSource");
     r.Component<BezierPath>("BezierPath");
 

@@ -45,8 +45,11 @@ private:
     bool _castShadows = true;
 };
 
-// A renderer of one of the generated meshes ("cube", "sphere", "cylinder", "capsule", "plane",
-// "quad", or a compound the renderer knows by name).
+// A renderer of one of the generated meshes, each of unit size around the object's origin:
+// "cube" (also "box"), "bevelledBox" (a cube with chamfered edges), "sphere" (diameter 1),
+// "capsule" and "cylinder" (diameter 1, height 2, along y), "cone" (base diameter 1, height 1,
+// pointing up), "plane" (10 x 10 on the ground, facing up) and "quad" (1 x 1, facing -z).
+// Props and characters are prefabs of several of these. An unknown name draws a cube.
 class MeshRenderer : public Renderer {
 public:
     const std::string& Mesh() const { return _mesh; }

@@ -34,13 +34,15 @@ public:
     float DeadZone() const { return _deadZone; }
     void SetDeadZone(float zone) { _deadZone = Clamp01(zone); }
 
+    // handleRange in screen pixels, at the scale of the canvas above the joystick.
+    float PixelRange() const;
+
     void Update() override;
     void OnDisable() override;
 
     static void Describe(TypeBuilder<FloatingJoystick>& t);
 
 private:
-    float PixelRange() const;
     void Release();
 
     float _handleRange = 120;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsFixture.h"
 
 using namespace platform;
@@ -95,6 +97,112 @@ TEST_F(PhysicsTest, CharactersBumpIntoEachOther) {
     Character({0, 0, 3}, "B");
     Walk(a, {0, 0, 0.05f}, 100);
     EXPECT_LE(a.GetTransform().Position().z, 3 - 2 * a.Radius() + 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ACharacterWalksOffARaisedBoxAndLandsOnTheFloor) {
+    Floor();
+    // A platform 1 high and turned about the vertical, its edge 2 ahead of the character.
+    SceneObject& platform = Box("Platform", {0, 0.5f, 0}, {4, 1, 4});
+    platform.GetTransform().SetRotation(Euler(0, 90, 0));
+    CharacterController& cc = Character({0, 1, 0});
+    ASSERT_TRUE(cc.IsGrounded());
+    Walk(cc, {0, 0, 0.05f}, 20);  // 1 ahead: still on top
+    EXPECT_TRUE(cc.IsGrounded());
+    EXPECT_NEAR(cc.GetTransform().Position().y, 1 + cc.SkinWidth(), 0.02f);
+    for (int i = 0; i < 80; ++i) {
+        cc.SimpleMove({0, 0, 2.5f});
+        Frames(1);
+    }
+    EXPECT_GT(cc.GetTransform().Position().z, 3.0f);
+    EXPECT_TRUE(cc.IsGrounded());
+    EXPECT_NEAR(cc.GetTransform().Position().y, cc.SkinWidth(), 0.02f) << "down on the floor";
+}
+
+// A character walking straight at an obstacle stops against it, whether the closed forms or Bullet
+// answer for that shape.
+struct ObstacleCase {
+    const char* name;
+    std::function<Collider&(SceneObject&)> make;  // the obstacle, centred at (0, 1, 2)
+    float surface;                                // z of its face towards the character
+};
+
+class Obstacles : public PhysicsTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(Obstacles, ACharacterStopsAtTheObstacleWhateverItsShape) {
+    Floor();
+    SceneObject& obstacle = Make("Obstacle");
+    obstacle.GetTransform().SetPosition({0, 1, 2});
+    GetParam().make(obstacle);
+    CharacterController& cc = Character({0, 0, 0});
+    Walk(cc, {0, 0, 0.05f}, 60);
+    const Vec3 p = cc.GetTransform().Position();
+    EXPECT_LE(p.z, GetParam().surface - cc.Radius() + 2e-3f) << GetParam().name;
+    EXPECT_GT(p.z, GetParam().surface - cc.Radius() - cc.SkinWidth() - 0.3f)
+        << GetParam().name << ": up to it";
+    EXPECT_TRUE(cc.IsGrounded()) << GetParam().name;
+    EXPECT_NEAR(p.y, cc.SkinWidth(), 0.03f) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Obstacles,
+                         ::testing::Values(ObstacleCase{"LevelBox",
+                                                        [](SceneObject& o) -> Collider& {
+                                                            auto& b = o.AddComponent<BoxCollider>();
+                                                            b.SetSize({4, 2, 1});
+                                                            return b;
+                                                        },
+                                                        1.5f},
+                                           ObstacleCase{"BoxTurnedAboutTheVertical",
+                                                        [](SceneObject& o) -> Collider& {
+                                                            o.GetTransform().SetRotation(Euler(0, 90, 0));
+                                                            auto& b = o.AddComponent<BoxCollider>();
+                                                            b.SetSize({1, 2, 4});
+                                                            return b;
+                                                        },
+                                                        1.5f},
+                                           ObstacleCase{"LeaningBox",
+                                                        [](SceneObject& o) -> Collider& {
+                                                            o.GetTransform().SetRotation(Euler(0, 0, 10));
+                                                            auto& b = o.AddComponent<BoxCollider>();
+                                                            b.SetSize({4, 2, 1});
+                                                            return b;
+                                                        },
+                                                        1.5f},
+                                           ObstacleCase{"UprightCapsule",
+                                                        [](SceneObject& o) -> Collider& {
+                                                            auto& c = o.AddComponent<CapsuleCollider>();
+                                                            c.SetRadius(0.5f);
+                                                            c.SetHeight(2);
+                                                            return c;
+                                                        },
+                                                        1.5f},
+                                           ObstacleCase{"Sphere",
+                                                        [](SceneObject& o) -> Collider& {
+                                                            auto& s = o.AddComponent<SphereCollider>();
+                                                            s.SetRadius(0.5f);
+                                                            return s;
+                                                        },
+                                                        1.5f}),
+                         [](const ::testing::TestParamInfo<ObstacleCase>& info) { return info.param.name; });
+
+TEST_F(PhysicsTest, ACharacterUnderAFieldOfSmallShapesStillCollides) {
+    // More shapes around the character than its first look keeps (a low ceiling of small tiles, just
+    // clear of its head): its sweeps then ask the whole world.
+    Floor();
+    for (int i = 0; i < 15; ++i)
+        for (int j = 0; j < 15; ++j)
+            Box("Tile", {-1.05f + i * 0.15f, 2.25f, -1.05f + j * 0.15f}, {0.1f, 0.1f, 0.1f});
+    Box("Wall", {0, 1, 2}, {4, 2, 1});  // its face at z = 1.5
+    CharacterController& cc = Character({0, 0, 0});
+    Walk(cc, {0, 0, 0.05f}, 40);
+    const Vec3 p = cc.GetTransform().Position();
+    EXPECT_LE(p.z, 1.5f - cc.Radius() + 2e-3f);
+    EXPECT_GT(p.z, 1.5f - cc.Radius() - cc.SkinWidth() - 0.05f);
+    EXPECT_TRUE(cc.IsGrounded());
+    EXPECT_NEAR(p.y, cc.SkinWidth(), 0.02f);
 }
 
 }  // namespace

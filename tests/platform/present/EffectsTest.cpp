@@ -117,17 +117,17 @@ TEST_F(EffectsTest, RendererDrawsSharedMaterialUntilItTakesItsOwnCopy) {
     auto& b = Make("B").AddComponent<MeshRenderer>();
     a.SetSharedMaterial(paint);
     b.SetSharedMaterial(paint);
-    EXPECT_EQ(a.DrawColor(), Color(1, 0, 0, 1));
+    EXPECT_EQ(a.DrawColor(), (Color{1, 0, 0, 1}));
 
     a.GetMaterial().SetVector(wind, {0, 0, 1, 0});
     a.GetMaterial().SetColor(Shader::PropertyToID("_Color"), Color{0, 1, 0, 1});
     EXPECT_EQ(a.DrawMaterial()->GetVector(wind), Vec4(0, 0, 1, 0));
-    EXPECT_EQ(a.DrawColor(), Color(0, 1, 0, 1));
+    EXPECT_EQ(a.DrawColor(), (Color{0, 1, 0, 1}));
     EXPECT_EQ(b.DrawMaterial(), paint) << "the other renderer keeps the shared material";
     EXPECT_EQ(paint->GetVector(wind), Vec4(1, 2, 3, 4));
 
     b.SetTint({0.5f, 0.5f, 0.5f, 1});
-    EXPECT_EQ(b.DrawColor(), Color(0.5f, 0, 0, 1));
+    EXPECT_EQ(b.DrawColor(), (Color{0.5f, 0, 0, 1}));
     a.SetEnabled(false);
     EXPECT_FALSE(a.IsEnabled());
 }
@@ -186,7 +186,7 @@ TEST_F(EffectsTest, TextLabelAlphaIsIndependentOfItsColourAndRunsFollowChanges) 
     label.SetAlpha(0.25f);
     label.SetColor({1, 1, 0, 1});
     EXPECT_FLOAT_EQ(label.Alpha(), 0.25f) << "a new colour does not undo a fade";
-    EXPECT_EQ(label.Runs()[0].color, Color(1, 1, 0, 1)) << "runs outside colour tags take the label's colour";
+    EXPECT_EQ(label.Runs()[0].color, (Color{1, 1, 0, 1})) << "runs outside colour tags take the label's colour";
     label.SetAlpha(4);
     EXPECT_EQ(label.Alpha(), 1);
 

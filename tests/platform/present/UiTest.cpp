@@ -76,7 +76,7 @@ TEST_F(UiTest, TweensFillAndFadeToTheirTargets) {
     Seconds(0.35);
     EXPECT_FLOAT_EQ(image.FillAmount(), 1);
     EXPECT_FLOAT_EQ(label.Alpha(), 0);
-    EXPECT_EQ(label.GetColor(), Color(1, 0, 0, 1)) << "fading a label leaves its colour";
+    EXPECT_EQ(label.GetColor(), (Color{1, 0, 0, 1})) << "fading a label leaves its colour";
     EXPECT_FLOAT_EQ(group.Alpha(), 0.5f);
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(label.GetSceneObject()), 0.5f);
 

@@ -15,7 +15,7 @@ std::atomic<long> allocations{0};
 }  // namespace
 
 // The sanitizers bring their own allocator; replacing operator new beside it mismatches the pairs.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SS_SANITIZED)
 #define SS_COUNTS_ALLOCATIONS 0
 #else
 #define SS_COUNTS_ALLOCATIONS 1

@@ -1,0 +1,201 @@
+// The windowed frame on Mesa's software GL: what a busy station asks of the renderer (2,000 meshes,
+// 500 particles, 50 floating labels, a HUD) at 1280x720, and the start-up of a windowed run up to its
+// first frame on screen. Both need a display (run the benchmarks under xvfb-run); without one they
+// report an error and are skipped.
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include <benchmark/benchmark.h>
+
+#include "app/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/reflect/EngineTypes.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PresentationTypes.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/runtime/EngineSystems.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+using namespace platform;
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<Window> HiddenWindow() {
+    Window::Options o;
+    o.width = 64;
+    o.height = 64;
+    o.hidden = true;
+    o.vsync = false;
+    return std::make_unique<Window>(o);
+}
+
+RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchorMin(anchor);
+    rt.SetAnchorMax(anchor);
+    rt.SetPivot(anchor);
+    rt.SetAnchoredPosition(position);
+    rt.SetSizeDelta(size);
+    return rt;
+}
+
+void BuildStation(Engine& engine) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-20, 20), unit(0, 1);
+    const char* meshes[] = {"cube", "bevelledBox", "sphere", "capsule", "cylinder", "cone"};
+    const Color palette[] = {Color::FromHex("#3A7BD5").value(), Color::FromHex("#3DBE5A").value(),
+                             Color::FromHex("#FFD23F").value(), Color::FromHex("#A06A42").value(),
+                             Color::FromHex("#E8E2D6").value(), Color::FromHex("#FF7A1A").value()};
+    auto& floor = SceneObject::Create("Floor");
+    floor.GetTransform().SetLocalScale({5, 1, 5});
+    auto& ground = floor.AddComponent<MeshRenderer>();
+    ground.SetMesh("plane");
+    ground.SetCastShadows(false);  // as in the game: the ground only receives shadows
+    for (int i = 1; i < 2000; ++i) {
+        auto& o = SceneObject::Create("Prop");
+        const float s = 0.3f + unit(random) * 0.9f;
+        o.GetTransform().SetPosition({across(random), s * 0.5f, across(random)});
+        o.GetTransform().SetRotation(Euler(0, unit(random) * 360, 0));
+        o.GetTransform().SetLocalScale(Vec3{s});
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.SetMesh(meshes[i % 6]);
+        r.SetTint(palette[(i / 6) % 6]);
+    }
+    for (int i = 0; i < 10; ++i) {
+        auto& o = SceneObject::Create("Sparks");
+        o.GetTransform().SetPosition({across(random) * 0.5f, 0.5f, across(random) * 0.5f});
+        auto& fx = o.AddComponent<ParticleSystem>();
+        fx.SetLoop(true);
+        fx.SetBurstCount(0);
+        fx.SetRateOverTime(50);
+        fx.SetStartLifetime(1.0f);
+        fx.Play();
+    }
+    for (int i = 0; i < 50; ++i) {
+        auto& o = SceneObject::Create("Label");
+        o.GetTransform().SetPosition({across(random) * 0.5f, 2, across(random) * 0.5f});
+        o.AddComponent<TextLabel>().SetText("<b>+" + std::to_string(5 * i) + "</b>");
+    }
+    auto& sun = SceneObject::Create("Sun");
+    sun.GetTransform().SetRotation(Euler(52, 30, 0));
+    sun.AddComponent<Light>();
+    auto& cam = SceneObject::Create("Camera");
+    cam.GetTransform().SetPosition({0, 14, -14});
+    cam.GetTransform().SetRotation(Euler(45, 0, 0));
+    cam.AddComponent<Camera>().SetMain(true);
+
+    // The HUD: money and level panels with icons and a progress bar, buttons at the bottom.
+    auto& canvasObject = SceneObject::Create("HUD");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({1080, 1920});
+    auto& canvasRect = canvasObject.AddComponent<RectTransform>();
+    canvasRect.SetAnchorMin({0, 0});
+    canvasRect.SetAnchorMax({1, 1});
+    canvasRect.SetSizeDelta({0, 0});
+    for (int i = 0; i < 4; ++i) {
+        auto& panel = SceneObject::Create("Panel", &canvasObject.GetTransform());
+        Place(panel, {0.0f + 0.33f * i, 1}, {40, -40}, {300, 110});
+        panel.AddComponent<Image>().SetSprite("rounded");
+        auto& icon = SceneObject::Create("Icon", &panel.GetTransform());
+        Place(icon, {0, 0.5f}, {10, 0}, {90, 90});
+        icon.AddComponent<Image>().SetSprite("coin");
+        auto& text = SceneObject::Create("Amount", &panel.GetTransform());
+        Place(text, {1, 0.5f}, {-10, 0}, {190, 90});
+        text.AddComponent<Text>().SetText("<b>12,345</b>");
+        auto& bar = SceneObject::Create("Bar", &panel.GetTransform());
+        Place(bar, {0.5f, 0}, {0, -20}, {280, 20});
+        auto& fill = bar.AddComponent<Image>();
+        fill.SetType(ImageType::Filled);
+        fill.SetFillAmount(0.3f + 0.2f * i);
+    }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    if (!HasDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    auto window = HiddenWindow();
+    if (!window->Ok()) {
+        state.SkipWithError(window->Error().c_str());
+        return;
+    }
+    {
+        platform::gl::GlRenderer renderer;
+        platform::gl::OffscreenTarget target(1280, 720);
+        Screen::SetSize(1280, 720);
+        Engine engine;
+        platform::InstallEngineSystems(engine);
+        BuildStation(engine);
+        engine.StepFrames(90);  // particles in full flow: 10 systems of 50 a second, living a second
+        target.Bind();
+        for (int i = 0; i < 3; ++i) renderer.RenderFrame(engine, 1280, 720);
+        glFinish();
+        for (auto _ : state) {
+            renderer.RenderFrame(engine, 1280, 720);
+            glFinish();  // software GL draws on its own threads: the frame is done when they are
+        }
+        const auto& f = renderer.LastFrame();
+        state.counters["meshes"] = f.meshes;
+        state.counters["particles"] = f.particles;
+        state.counters["labels"] = f.labels;
+        state.counters["draws"] = f.drawCalls;
+    }
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// From nothing to the first frame of the real game: data, the start and gameplay scenes, window,
+// renderer (shaders, meshes, font atlases), one frame drawn and finished.
+void BM_StartupToFirstWindowedFrame(benchmark::State& state) {
+    if (!HasDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const auto dataDir = std::filesystem::temp_directory_path() / "shieldstation-bench-startup";
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        app::Options options;
+        options.dataDir = dataDir;
+        {
+            app::Session session(options);
+            if (!session.Start()) {
+                state.SkipWithError("the game's data did not load");
+                break;
+            }
+            Window::Options o;
+            o.vsync = false;
+            Window window(o);
+            platform::gl::GlRenderer renderer;
+            session.Engine().Step(1.0 / 60);
+            renderer.RenderFrame(session.Engine(), window.DrawableWidth(), window.DrawableHeight());
+            glFinish();
+            window.SwapBuffers();
+            state.PauseTiming();
+            session.End();
+        }
+        platform::ClearDataDirectoryOverride();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_StartupToFirstWindowedFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "app/WindowedRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/audio/Mixer.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlMixer.h"
+#include "platform/window/Window.h"
+
+namespace app {
+
+int RunWindowed(Session& session, const Options& options, const std::atomic<bool>& stopRequested,
+                const WindowedHooks& hooks) {
+    platform::Engine& engine = session.Engine();
+    platform::Window::Options windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    platform::Window window(windowOptions);
+    if (!window.Ok()) {
+        platform::log::Error("{} (use --headless to play without a window)", window.Error());
+        session.End();
+        return 1;
+    }
+    platform::gl::GlRenderer renderer;
+    if (!renderer.Ok()) {
+        session.End();
+        return 1;
+    }
+    // Minimised or in the background, the game is paused like a phone app; back in front, resumed.
+    window.SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
+    // Drawing is the last phase of the engine's frame, after destroys and scene loads took effect.
+    const int renderHook = engine.AddFrameHook(platform::FramePhase::Render, [&] {
+        renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
+    });
+    // Fingers, the mouse and the keys feed the game's input and joystick; M mutes the sound.
+    platform::SdlInput input;
+    input.SetMuteToggle([] { platform::ToggleSdlMixerMute(); });
+    window.AddEventHandler([&input](const SDL_Event& event) { input.HandleEvent(event); });
+    // The clips are assets, loaded by now; without an audio device the game stays silent.
+    platform::InstallSdlMixer();
+    if (hooks.ready) hooks.ready(window);
+
+    using Clock = std::chrono::steady_clock;
+    const long frameLimit = options.frames.value_or(-1);
+    const double timeLimit = options.seconds.value_or(-1);
+    double elapsed = 0;
+    long frame = 0;
+    auto last = Clock::now();
+    while (!stopRequested && !engine.QuitRequested() && (frameLimit < 0 || frame < frameLimit) &&
+           (timeLimit < 0 || elapsed < timeLimit)) {
+        window.PumpEvents();
+        if (window.CloseRequested()) break;
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        elapsed += dt;
+        engine.Step(dt);
+        if (frame == 0)
+            platform::log::Info(
+                "first frame {:.0f} ms after start",
+                std::chrono::duration<double, std::milli>(Clock::now() - options.startedAt).count());
+        if (hooks.afterFrame) hooks.afterFrame(window, frame);
+        window.SwapBuffers();
+        ++frame;
+        // Vsync paces most displays; the target frame rate caps the rest (and faster screens).
+        const auto budget = std::chrono::duration<double>(1.0 / std::max(1, engine.TargetFrameRate()));
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(budget));
+    }
+    if (stopRequested) platform::log::Info("stop requested: saving and ending");
+    if (window.CloseRequested()) platform::log::Info("window closed: saving and ending");
+    // The session's last steps (saving on the way out) draw nothing: the window is about to go.
+    engine.RemoveFrameHook(renderHook);
+
+    int code = 0;
+    if (!options.screenshot.empty()) {
+        // The scene has not changed since the last frame: drawn once more, it is that frame.
+        renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
+        std::vector<uint8_t> pixels;
+        platform::gl::ReadPixels(window.DrawableWidth(), window.DrawableHeight(), pixels);
+        if (!platform::gl::WritePng(options.screenshot, window.DrawableWidth(), window.DrawableHeight(),
+                                    pixels))
+            code = 1;
+    }
+    platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, platform::Time::GameTime());
+    const int status = session.Finish();
+    // Sounds stop before the window takes SDL down.
+    platform::Audio::SetMixer(nullptr);
+    return status != 0 ? status : code;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// Playing in a window: the SDL window and GL renderer around a session, real frame time capped at
+// the target frame rate, the window's close button and Ctrl-C ending the run the way a phone ends
+// an app (the session's End() saves), and --screenshot writing the last frame.
+#include <atomic>
+#include <functional>
+
+#include "app/App.h"
+
+namespace platform {
+class Window;
+}
+
+namespace app {
+
+struct WindowedHooks {
+    // After each frame is drawn, before it is shown (tests push window events from here).
+    std::function<void(platform::Window&, long frame)> afterFrame;
+    // With the window and its event pump ready, before the first frame (the lead wires the input
+    // adapter and the mixer in here).
+    std::function<void(platform::Window&)> ready;
+};
+
+// Runs a started session in a window until it is closed, `stopRequested` turns true, the game
+// quits or the frame or time limit of the options is reached. Returns the exit code.
+int RunWindowed(Session& session, const Options& options, const std::atomic<bool>& stopRequested,
+                const WindowedHooks& hooks = {});
+
+}  // namespace app

@@ -1,0 +1,260 @@
+#pragma once
+// The renderer's GLSL programs (OpenGL 3.3 core), kept beside the code that feeds them.
+namespace platform::gl::shaders {
+
+// Lit meshes, one instance per object: model matrix, colour and emission per instance.
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmission;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec4 vLight;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The inverse transpose of rotation times scale is rotation over scale: no matrix inverse needed.
+    vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
+                       dot(model[2].xyz, model[2].xyz));
+    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-10)));
+    vWorld = world.xyz;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec4 vLight;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowBias;  // a few centimetres, in the shadow map's depth units
+uniform float uShadowStrength;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+out vec4 fragColor;
+
+float Lit(vec3 n, float facing) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Steeper surfaces need more bias against self-shadowing stripes.
+    p.z -= uShadowBias * (1.0 + 2.5 * (1.0 - facing));
+    // Four filtered taps, each comparing 2x2 texels: a soft edge a few texels wide.
+    float sum = 0.0;
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z));
+    return sum * 0.25;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    float facing = dot(n, -uLightDirection);
+    float diffuse = clamp(facing, 0.0, 1.0);
+    float light = diffuse > 0.0 ? mix(1.0, Lit(n, facing), uShadowStrength) : 1.0;
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 color = vColor.rgb * (ambient + uLightColor * diffuse * light) + vEmission;
+    if (uFog.z > 0.5) {
+        float d = distance(vWorld, uCameraPosition);
+        color = mix(color, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
+    }
+    fragColor = vec4(color, vColor.a);
+}
+)";
+
+// The shadow map: depth only, the same instances seen from the light.
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Particles: camera-facing soft discs, one instance per particle.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    vec3 world = iPositionSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * iPositionSize.w;
+    vLocal = aCorner * 2.0;
+    vColor = iColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb * (1.15 - 0.3 * r), a);
+}
+)";
+
+// Unlit world geometry: trails (plain colour) and label glyphs (regular or bold atlas).
+inline constexpr const char* kWorldVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = int(aMode + 0.5);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kWorldFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in int vMode;
+uniform sampler2D uFontRegular;
+uniform sampler2D uFontBold;
+out vec4 fragColor;
+void main() {
+    float a = 1.0;
+    if (vMode == 1) a = texture(uFontRegular, vUv).r;
+    else if (vMode == 2) a = texture(uFontBold, vUv).r;
+    a *= vColor.a;
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// The overlay: quads in screen pixels. Shapes are signed distances in the quad's own pixels, so
+// every size stays crisp: 0/1 glyphs, 2 rectangle, 3 rounded rectangle, 4 circle, 5 ring, 6 check
+// mark, 7 cross, 8 arrow up, 9 coin. A fill (0 horizontal, 1 vertical, 2 radial from the top,
+// clockwise; below 0 none) shows only that fraction of the shape.
+inline constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;  // shape, fill method, fill amount, corner radius
+layout(location = 4) in vec2 aSize;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec2 vSize;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vSize = aSize;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec2 vSize;
+uniform sampler2D uFontRegular;
+uniform sampler2D uFontBold;
+out vec4 fragColor;
+
+float Box(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float Segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+}
+
+void main() {
+    int shape = int(vShape.x + 0.5);
+    float a;
+    vec3 rgb = vColor.rgb;
+    if (shape <= 1) {
+        a = shape == 0 ? texture(uFontRegular, vUv).r : texture(uFontBold, vUv).r;
+    } else {
+        vec2 halfSize = vSize * 0.5;
+        vec2 p = (vUv - 0.5) * vSize;
+        float m = min(halfSize.x, halfSize.y);
+        float d;
+        if (shape == 2) d = Box(p, halfSize, 0.0);
+        else if (shape == 3) d = Box(p, halfSize, min(vShape.w, m));
+        else if (shape == 4) d = length(p) - m;
+        else if (shape == 5) { float w = max(m * 0.2, 2.0); d = abs(length(p) - (m - w * 0.5)) - w * 0.5; }
+        else if (shape == 6) {
+            vec2 q = p / m;
+            d = min(Segment(q, vec2(-0.62, 0.02), vec2(-0.2, -0.45)), Segment(q, vec2(-0.2, -0.45), vec2(0.65, 0.5)));
+            d = (d - 0.16) * m;
+        } else if (shape == 7) {
+            vec2 q = p / m;
+            d = min(Segment(q, vec2(-0.6, -0.6), vec2(0.6, 0.6)), Segment(q, vec2(-0.6, 0.6), vec2(0.6, -0.6)));
+            d = (d - 0.15) * m;
+        } else if (shape == 8) {
+            vec2 q = p / m;
+            d = min(Segment(q, vec2(0.0, -0.7), vec2(0.0, 0.6)),
+                    min(Segment(q, vec2(0.0, 0.7), vec2(-0.5, 0.2)), Segment(q, vec2(0.0, 0.7), vec2(0.5, 0.2))));
+            d = (d - 0.14) * m;
+        } else {
+            d = length(p) - m;
+            float inner = abs(length(p) - m * 0.68) - m * 0.07;
+            rgb *= inner < 0.0 ? 0.78 : 1.0;
+        }
+        a = clamp(0.5 - d, 0.0, 1.0);
+        int method = int(vShape.y + 0.5);
+        if (vShape.y >= -0.5) {
+            float f = vShape.z;
+            if (method == 0 && vUv.x > f) discard;
+            if (method == 1 && vUv.y > f) discard;
+            if (method == 2) {
+                float turn = fract(atan(p.x, p.y) / 6.28318530718 + 1.0);
+                if (turn > f || f <= 0.0) discard;
+            }
+        }
+    }
+    a *= vColor.a;
+    if (a <= 0.003) discard;
+    fragColor = vec4(rgb, a);
+}
+)";
+
+}  // namespace platform::gl::shaders

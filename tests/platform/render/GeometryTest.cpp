@@ -1,0 +1,84 @@
+// The renderer's CPU side: generated meshes and text layout (no GL needed).
+#include <gtest/gtest.h>
+
+#include "platform/render/gl/Font.h"
+#include "platform/render/gl/Meshes.h"
+
+using namespace platform;
+using namespace platform::gl;
+
+// Every primitive is a closed, convex surface (the plane and quad: one flat face) whose triangles
+// face outwards and agree with their normals, so culling and lighting treat all of them alike.
+TEST(Meshes, EveryPrimitiveFacesOutwardsAndIsClosed) {
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+        const MeshKind kind = static_cast<MeshKind>(k);
+        const std::vector<MeshVertex> mesh = BuildMesh(kind);
+        ASSERT_FALSE(mesh.empty());
+        ASSERT_EQ(mesh.size() % 3, 0u);
+        const bool flat = kind == MeshKind::Plane || kind == MeshKind::Quad;
+        Vec3 areaSum{0};
+        for (size_t i = 0; i < mesh.size(); i += 3) {
+            const Vec3 a = mesh[i].position, b = mesh[i + 1].position, c = mesh[i + 2].position;
+            const Vec3 face = glm::cross(b - a, c - a);
+            areaSum += face;
+            for (int v = 0; v < 3; ++v)
+                EXPECT_GT(glm::dot(face, mesh[i + v].normal), 0) << "mesh " << k << " tri " << i / 3;
+            if (!flat) EXPECT_GT(glm::dot(face, a + b + c), 0) << "mesh " << k << " tri " << i / 3;
+        }
+        if (!flat) EXPECT_LT(glm::length(areaSum), 1e-3f) << "mesh " << k << " has a hole";
+    }
+}
+
+TEST(Meshes, NamesPickTheirShapesAndUnknownOnesAreCubes) {
+    EXPECT_EQ(MeshKindFromName("capsule"), MeshKind::Capsule);
+    EXPECT_EQ(MeshKindFromName("bevelledBox"), MeshKind::BevelledBox);
+    EXPECT_EQ(MeshKindFromName("box"), MeshKind::Cube);
+    EXPECT_EQ(MeshKindFromName("teapot"), MeshKind::Cube);
+}
+
+TEST(Text, MalformedUtf8ReadsAsQuestionMarksWithoutRunningOver) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"ab", {'a', 'b'}},
+        {"\xC3\xA9", {0xE9}},        // é
+        {"\xE2\x82\xAC", {0x20AC}},  // €
+        {"\xC3", {'?'}},             // cut short at the end
+        {"\xE2\x82", {'?', '?'}},    // cut short: each stray byte on its own
+        {"\xC3(", {'?', '('}},       // a continuation byte missing
+        {"\xFF"
+         "a",
+         {'?', 'a'}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> got;
+        for (size_t i = 0; i < c.text.size();) got.push_back(NextCodepoint(c.text, i));
+        EXPECT_EQ(got, c.expected) << c.text;
+    }
+}
+
+TEST(Text, LongTextWrapsAndShrinksIntoItsBox) {
+    Fonts fonts;
+    ASSERT_TRUE(fonts.Load()) << "fonts-dejavu-core is needed";
+    std::vector<PlacedGlyph> glyphs;
+    const std::vector<TextRun> runs{{"Upgrade the exchange table to ", Color::White(), false},
+                                    {"LEVEL 3", {1, 0.8f, 0.2f, 1}, true}};
+    const TextBox box{200, 60, 40, TextAlign::Left};
+    const float size = LayoutText(fonts, runs, box, glyphs);
+    EXPECT_LT(size, 40) << "shrunk to fit";
+    ASSERT_FALSE(glyphs.empty());
+    float lowest = 1e9f, highest = -1e9f;
+    for (const PlacedGlyph& g : glyphs) {
+        EXPECT_GE(g.x0, -0.5f);
+        EXPECT_LE(g.x1, box.width + 0.5f);
+        EXPECT_GE(g.y0, -0.5f);
+        EXPECT_LE(g.y1, box.height + 0.5f);
+        lowest = std::min(lowest, g.y0);
+        highest = std::max(highest, g.y1);
+    }
+    EXPECT_GT(highest - lowest, size) << "more than one line";
+    EXPECT_TRUE(glyphs.back().bold) << "the markup's weight reaches the glyphs";
+    // Every non-space character is placed: nothing was cut off.
+    EXPECT_EQ(glyphs.size(), std::string("Upgradetheexchangetabletolevel3").size() + 0u);
+}

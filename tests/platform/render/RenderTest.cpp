@@ -1,0 +1,310 @@
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/string_cast.hpp>
+
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderFixture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+using namespace platform;
+using render_test::GlEnvironment;
+using render_test::Picture;
+using render_test::RenderTest;
+
+namespace {
+
+std::unique_ptr<platform::Window> window;
+std::unique_ptr<gl::GlRenderer> renderer;
+
+[[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+
+bool IsRed(Vec3 c) {
+    // Lit or in the shade, red stays red.
+    return c.r > 0.2f && c.r > 3 * c.g && c.r > 3 * c.b;
+}
+float Brightness(Vec3 c) {
+    return c.r + c.g + c.b;
+}
+
+}  // namespace
+
+namespace render_test {
+
+namespace {
+
+// The GL driver and the window system's libraries are unloaded when the last window goes, and the
+// allocations they keep for the life of the process would then show up as leaks of an unknown
+// module. Pinned, they keep their names, and lsan.supp excuses exactly those libraries.
+int PinLibrary(dl_phdr_info* info, size_t, void*) {
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    for (const char* lib :
+         {"mesa", "dri", "gallium", "libGL", "LLVM", "glapi", "dbus", "libX", "libxcb", "libdrm"})
+        if (name.find(lib) != std::string::npos) {
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    return 0;
+}
+
+}  // namespace
+
+void GlEnvironment::SetUp() {
+    if (!HasDisplay()) return;
+    Window::Options o;
+    o.width = 64;
+    o.height = 64;
+    o.hidden = true;
+    o.vsync = false;
+    window = std::make_unique<platform::Window>(o);
+    if (!window->Ok()) return;
+    renderer = std::make_unique<gl::GlRenderer>();
+    if (!renderer->Ok()) renderer.reset();
+    dl_iterate_phdr(PinLibrary, nullptr);
+}
+
+void GlEnvironment::TearDown() {
+    renderer.reset();
+    window.reset();
+}
+
+platform::Window* GlEnvironment::Window() {
+    return window.get();
+}
+
+gl::GlRenderer* GlEnvironment::Renderer() {
+    return renderer.get();
+}
+
+}  // namespace render_test
+
+// ---- The world ----------------------------------------------------------------------------------
+
+TEST_F(RenderTest, ARedBoxAheadOfTheCameraColoursTheCentre) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    MakeMesh("cube", {0, 0, 5}, Vec3{1}, {0.9f, 0.1f, 0.1f, 1});
+    const Picture p = Render();
+    EXPECT_TRUE(IsRed(p.At(kWidth / 2, kHeight / 2))) << glm::to_string(p.At(kWidth / 2, kHeight / 2));
+    EXPECT_LT(Brightness(p.At(2, 2)), 0.05f) << "the background stays the camera's";
+}
+
+// The world is left-handed: what is to the right (+x) and above (+y) of the camera must appear
+// there in the picture, seen from any side.
+TEST_F(RenderTest, PlacesObjectsWhereTheCameraSeesThem) {
+    struct Case {
+        Vec3 cameraEuler;
+        Vec3 box;
+    } cases[] = {{{0, 0, 0}, {1.2f, 0, 5}},   {{0, 0, 0}, {-1.2f, 0, 5}},    {{0, 0, 0}, {0, 1.0f, 5}},
+                 {{0, 90, 0}, {5, 0, -1.2f}}, {{0, 180, 0}, {-1.2f, 0, -5}}, {{90, 0, 0}, {1.2f, -5, 0}}};
+    for (const Case& c : cases) {
+        for (const char* name : {"Camera", "cube"})
+            if (SceneObject* old = engine.FindObject(name)) engine.DestroyImmediate(*old);
+        Camera& camera = MakeCamera({0, 0, 0}, c.cameraEuler);
+        MakeMesh("cube", c.box, Vec3{0.8f}, {0.9f, 0.1f, 0.1f, 1});
+        const Picture p = Render();
+        const Vec3 expected = camera.WorldToScreenPoint(c.box);
+        ASSERT_GT(expected.z, 0);
+        EXPECT_TRUE(IsRed(p.At(Vec2{expected})))
+            << "box at " << glm::to_string(c.box) << " seen from " << glm::to_string(c.cameraEuler);
+        const Vec2 mirrored{kWidth - 1 - expected.x, kHeight - 1 - expected.y};
+        EXPECT_FALSE(IsRed(p.At(mirrored))) << "mirrored: box at " << glm::to_string(c.box);
+    }
+}
+
+TEST_F(RenderTest, AShadowDarkensTheFloorOnTheSideAwayFromTheLight) {
+    Camera& camera = MakeCamera({0, 12, 0}, {90, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+    MakeMesh("plane", {0, 0, 0}, Vec3{1}, Color::White());
+    MakeMesh("cube", {0, 0.5f, 0}, Vec3{1}, {0.2f, 0.4f, 0.9f, 1});
+    // The sun shines down at 45 degrees towards +x: the shadow falls on the +x side.
+    auto& sun = Make("Sun");
+    sun.GetTransform().SetRotation(Euler(45, 90, 0));
+    sun.AddComponent<Light>();
+    const Picture p = Render();
+    const Vec3 away = p.At(Vec2{camera.WorldToScreenPoint({1.4f, 0, 0})});
+    const Vec3 towards = p.At(Vec2{camera.WorldToScreenPoint({-1.4f, 0, 0})});
+    const Vec3 aside = p.At(Vec2{camera.WorldToScreenPoint({0, 0, 1.4f})});
+    EXPECT_LT(Brightness(away), Brightness(towards) * 0.8f)
+        << glm::to_string(away) << " vs " << glm::to_string(towards);
+    EXPECT_NEAR(Brightness(aside), Brightness(towards), 0.1f) << "only the side away from the light is dark";
+}
+
+TEST_F(RenderTest, TransparentMeshesShowWhatIsBehindThem) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    MakeMesh("cube", {0, 0, 8}, Vec3{3}, {0.9f, 0.1f, 0.1f, 1});
+    MakeMesh("quad", {0, 0, 4}, Vec3{3}, {0.1f, 0.1f, 0.9f, 0.5f});
+    const Vec3 c = Render().At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(c.r, 0.15f);
+    EXPECT_GT(c.b, 0.15f);
+}
+
+TEST_F(RenderTest, ParticlesShowWhilePlayingAndGoWhenCleared) {
+    MakeCamera({0, 0, -6}, {0, 0, 0});
+    auto& fx = Make("Sparks").AddComponent<ParticleSystem>();
+    fx.SetLoop(true);
+    fx.SetStartColor({1, 0.9f, 0.2f, 1});
+    fx.Play();
+    const auto lit = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) n += Brightness(p.At(x, y)) > 0.3f;
+        return n;
+    };
+    Frames(5);
+    EXPECT_GT(lit(Render()), 20);
+    EXPECT_GT(GlEnvironment::Renderer()->LastFrame().particles, 0);
+    fx.Clear();
+    EXPECT_EQ(lit(Render()), 0);
+}
+
+// ---- The overlay --------------------------------------------------------------------------------
+
+namespace {
+
+RectTransform& Stretch(SceneObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchorMin({0, 0});
+    rt.SetAnchorMax({1, 1});
+    rt.SetSizeDelta({0, 0});
+    return rt;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, AFillCoversItsFractionOfTheImage) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    auto& canvasObject = Make("Canvas");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({kWidth, kHeight});
+    Stretch(canvasObject);
+    auto& bar = Make("Bar", &canvasObject.GetTransform());
+    Stretch(bar);
+    auto& image = bar.AddComponent<Image>();
+    image.SetColor({0.1f, 0.9f, 0.2f, 1});
+    image.SetType(ImageType::Filled);
+
+    struct Case {
+        FillMethod method;
+        float amount;
+        Vec2 filled, empty;  // fractions of the image
+    } cases[] = {
+        {FillMethod::Horizontal, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+        {FillMethod::Horizontal, 0.9f, {0.85f, 0.5f}, {0.95f, 0.5f}},
+        {FillMethod::Vertical, 0.5f, {0.5f, 0.25f}, {0.5f, 0.75f}},
+        // Radial fills run clockwise from the top: a quarter is the top right.
+        {FillMethod::Radial360, 0.25f, {0.7f, 0.7f}, {0.3f, 0.7f}},
+        {FillMethod::Radial360, 0.25f, {0.7f, 0.7f}, {0.7f, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        image.SetFillMethod(c.method);
+        image.SetFillAmount(c.amount);
+        const Picture p = Render();
+        const Vec3 in = p.At(Vec2{c.filled.x * kWidth, c.filled.y * kHeight});
+        const Vec3 out = p.At(Vec2{c.empty.x * kWidth, c.empty.y * kHeight});
+        EXPECT_GT(in.g, 0.8f) << "fill " << static_cast<int>(c.method) << " " << c.amount;
+        EXPECT_LT(out.g, 0.1f) << "fill " << static_cast<int>(c.method) << " " << c.amount;
+    }
+}
+
+TEST_F(RenderTest, ATextsPixelsStayInsideItsRectangle) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    auto& canvasObject = Make("Canvas");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({kWidth, kHeight});
+    Stretch(canvasObject);
+    auto& label = Make("Label", &canvasObject.GetTransform());
+    auto& rt = label.AddComponent<RectTransform>();
+    rt.SetSizeDelta({70, 30});
+    auto& text = label.AddComponent<Text>();
+    text.SetFontSize(40);
+    text.SetText("<b>LEVEL UP</b> you reached level <color=#FF4040>12</color>");
+    const Picture p = Render();
+    const Rect r = rt.ScreenRect();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (Brightness(p.At(x, y)) < 0.15f) continue;
+            const bool in = x >= r.x - 1 && x <= r.x + r.width + 1 && y >= r.y - 1 && y <= r.y + r.height + 1;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 40) << "the text is drawn";
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, GroupTransparencyFadesEverythingBelowIt) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    auto& canvasObject = Make("Canvas");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({kWidth, kHeight});
+    Stretch(canvasObject);
+    auto& group = canvasObject.AddComponent<CanvasGroup>();
+    auto& panel = Make("Panel", &canvasObject.GetTransform());
+    Stretch(panel);
+    panel.AddComponent<Image>().SetColor({1, 1, 1, 1});
+    EXPECT_GT(Render().At(kWidth / 2, kHeight / 2).g, 0.95f);
+    group.SetAlpha(0.5f);
+    EXPECT_NEAR(Render().At(kWidth / 2, kHeight / 2).g, 0.5f, 0.05f);
+    group.SetAlpha(0);
+    EXPECT_LT(Render().At(kWidth / 2, kHeight / 2).g, 0.02f);
+}
+
+TEST_F(RenderTest, TheFloatingJoystickIsDrawnWhereTheTouchBegan) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    auto& canvasObject = Make("Canvas");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({kWidth, kHeight});
+    Stretch(canvasObject);
+    auto& stick = Make("Joystick", &canvasObject.GetTransform()).AddComponent<FloatingJoystick>();
+    stick.SetHandleRange(20);
+    EXPECT_LT(Brightness(Render().At(40, 60)), 0.05f) << "nothing while no finger is down";
+    Input::TouchDown(1, {40, 60});
+    Frames(1);
+    Input::TouchMove(1, {60, 60});
+    const Picture p = Render();
+    EXPECT_GT(Brightness(p.At(57, 60)), 2.0f) << "the knob follows the finger";
+    EXPECT_GT(Brightness(p.At(40, 45)), 0.3f) << "the base stays where the touch began";
+    EXPECT_LT(Brightness(p.At(120, 60)), 0.05f);
+}
+
+TEST_F(RenderTest, ControlsWithoutImagesStillLookLikeControls) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    auto& canvasObject = Make("Canvas");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({kWidth, kHeight});
+    Stretch(canvasObject);
+    const auto place = [&](const char* name, Vec2 position, Vec2 size) -> SceneObject& {
+        auto& o = Make(name, &canvasObject.GetTransform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.SetAnchoredPosition(position);
+        rt.SetSizeDelta(size);
+        return o;
+    };
+    auto& button = place("Button", {-40, 30}, {60, 30}).AddComponent<Button>();
+    auto& toggle = place("Toggle", {40, 30}, {60, 30}).AddComponent<Toggle>();
+    auto& field = place("Field", {0, -30}, {140, 34}).AddComponent<InputField>();
+    field.SetTextWithoutNotify("WWWW");
+    const Rect b = button.GetComponent<RectTransform>()->ScreenRect();
+    const Rect t = toggle.GetComponent<RectTransform>()->ScreenRect();
+    const Rect f = field.GetComponent<RectTransform>()->ScreenRect();
+    const Vec2 box{t.x + t.height * 0.5f, t.y + t.height * 0.5f + 7};  // in the check box, off the check mark
+
+    Picture p = Render();
+    const Vec3 buttonColour = p.At(b.Center());
+    EXPECT_GT(buttonColour.b, buttonColour.r + 0.3f) << "a button is drawn in the control colour";
+    const Vec3 on = p.At(box);
+    EXPECT_GT(on.g, on.r + 0.3f) << "a toggle that is on shows a green box";
+    int dark = 0;
+    for (int x = static_cast<int>(f.x); x < f.x + f.width; ++x)
+        dark += Brightness(p.At(x, static_cast<int>(f.Center().y))) < 1.0f;
+    EXPECT_GT(dark, 5) << "the field's text is drawn on its light background";
+
+    toggle.SetIsOn(false);
+    const Vec3 off = Render().At(box);
+    EXPECT_GT(off.r, 0.9f) << "off: a white box";
+    button.SetInteractable(false);
+    EXPECT_LT(Brightness(Render().At(b.Center())), Brightness(buttonColour) * 0.7f)
+        << "a disabled button is dimmed";
+}

@@ -1,0 +1,87 @@
+// The windowed runner with a real (virtual) window: closing the window and losing focus save the game.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/App.h"
+#include "app/WindowedRunner.h"
+#include "platform/render/RenderFixture.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/window/Window.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class WindowedRunnerTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dataDir;
+    std::atomic<bool> stop{false};
+
+    void SetUp() override {
+        if (!render_test::GlEnvironment::HasDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+    }
+    void TearDown() override { platform::ClearDataDirectoryOverride(); }
+
+    app::Options MakeOptions() const {
+        app::Options o;
+        o.dataDir = dataDir.Path();
+        o.assetsDir = SS_ASSETS_DIR;
+        o.frames = 600;  // a safety net: the tests end the run long before
+        o.windowWidth = 180;
+        o.windowHeight = 320;
+        return o;
+    }
+    static void Push(platform::Window& window, Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window.Handle());
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(WindowedRunnerTest, ClosingTheWindowSavesAndEndsCleanly) {
+    const auto save = dataDir.Path() / "SaveData";
+    app::Options options = MakeOptions();
+    options.screenshot = dataDir.Path() / "last.png";
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    long lastFrame = -1;
+    app::WindowedHooks hooks;
+    hooks.afterFrame = [&](platform::Window& w, long frame) {
+        lastFrame = frame;
+        if (frame == 5) {
+            EXPECT_FALSE(std::filesystem::exists(save)) << "nothing saved the game before the close";
+            Push(w, SDL_WINDOWEVENT_CLOSE);
+        }
+    };
+    EXPECT_EQ(app::RunWindowed(session, options, stop, hooks), 0);
+    EXPECT_EQ(lastFrame, 5) << "the close ends the run at the next event pump";
+    EXPECT_TRUE(std::filesystem::exists(save)) << "ending saved the game";
+    ASSERT_TRUE(std::filesystem::exists(options.screenshot));
+    EXPECT_GT(std::filesystem::file_size(options.screenshot), 1000u);
+}
+
+TEST_F(WindowedRunnerTest, LosingFocusPausesTheGameWhichSaves) {
+    const auto save = dataDir.Path() / "SaveData";
+    app::Options options = MakeOptions();
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    bool savedWhileRunning = false;
+    app::WindowedHooks hooks;
+    hooks.afterFrame = [&](platform::Window& w, long frame) {
+        if (frame == 3) {
+            EXPECT_FALSE(std::filesystem::exists(save));
+            Push(w, SDL_WINDOWEVENT_FOCUS_LOST);
+        }
+        // The pause writes in the background; give it a few frames.
+        if (frame > 3 && std::filesystem::exists(save)) savedWhileRunning = true;
+        if (frame == 40 || savedWhileRunning) stop = true;
+    };
+    EXPECT_EQ(app::RunWindowed(session, options, stop, hooks), 0);
+    EXPECT_TRUE(savedWhileRunning);
+}
+
+}  // namespace

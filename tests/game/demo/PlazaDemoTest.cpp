@@ -54,10 +54,10 @@ protected:
 
     void TearDown() override { platform::ClearDataDirectoryOverride(); }
 
-    app::Options Options() const {
+    static app::Options Options(const std::filesystem::path& dir) {
         app::Options o;
         o.headless = true;
-        o.dataDir = dataDir.Path();
+        o.dataDir = dir;
         o.assetsDir = SS_ASSETS_DIR;
         o.sceneFile = "scenes/PlazaDemo.json";
         return o;
@@ -77,9 +77,10 @@ protected:
         return o ? o->GetComponent<T>() : nullptr;
     }
 
-    RunLog Play() {
+    RunLog Play() { return Play(dataDir.Path()); }
+    RunLog Play(const std::filesystem::path& dir) {
         RunLog log;
-        app::Session session(Options());
+        app::Session session(Options(dir));
         EXPECT_TRUE(session.Start());
         platform::Engine& engine = session.Engine();
         session.Step();  // the start hooks: the save system, the pile, the spawners
@@ -113,8 +114,9 @@ protected:
             }
             last = now;
         }
-        for (auto* c : customers) {
-            c->ActionStarted.Unsubscribe(this, nullptr);
+        for (size_t i = 0; i < customers.size(); ++i) {
+            Demo_NavMeshCustomer* c = customers[i];
+            c->ActionStarted.Unsubscribe(this, &log.served[i]);
             log.left.push_back(c->HasLeft());
             log.activeAtEnd.push_back(c->GetSceneObject().ActiveInHierarchy());
             log.endPositions.push_back(c->GetTransform().Position());
@@ -175,6 +177,12 @@ TEST_F(PlazaDemoTest, TheOfficerBuysThePadWithThePileOnceAndTheCustomersAreServe
     EXPECT_EQ(second.highestMoney, first.startingMoney + 200) << "nothing was picked up or paid";
     EXPECT_TRUE(second.stallShown) << "restored from the save";
     EXPECT_EQ(ReadSave(), save);
+
+    // Deterministic: a fresh game elsewhere plays out exactly the same.
+    testsupport::TempDir elsewhere;
+    const RunLog again = Play(elsewhere.Path());
+    EXPECT_EQ(again.padCompletedAt, first.padCompletedAt);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(again.endPositions[i], first.endPositions[i]) << i;
 }
 
 }  // namespace

@@ -64,8 +64,10 @@ TEST_F(NavMeshCustomerTest, PaysItsNotesOneByOneAndFinishesAtOnceWhenItHasNone) 
         int started = 0, finished = 0;
     };
     Count rich, broke;
-    for (auto [name, count] : {std::pair{"Rich", &rich}, std::pair{"Broke", &broke}}) {
-        auto* c = On<Demo_NavMeshCustomer>(name);
+    const std::pair<const char*, Count*> watched[] = {{"Rich", &rich}, {"Broke", &broke}};
+    for (const auto& w : watched) {
+        Count* count = w.second;
+        auto* c = On<Demo_NavMeshCustomer>(w.first);
         c->SetMoneyReceiver(till);
         c->ActionStarted.Subscribe(this, count, [count] { ++count->started; });
         c->ActionFinished.Subscribe(this, count, [count] { ++count->finished; });

@@ -2,7 +2,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+// Only this test reads PNGs back.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
 
 #include "app/App.h"
 #include "app/WindowedRunner.h"
@@ -85,3 +91,33 @@ TEST_F(WindowedRunnerTest, LosingFocusPausesTheGameWhichSaves) {
 }
 
 }  // namespace
+
+// What a person sees of the plaza demonstration: a picture, not a blank frame, with the officer's
+// police blue in it.
+TEST_F(WindowedRunnerTest, APlazaScreenshotShowsTheOfficer) {
+    app::Options options = MakeOptions();
+    options.sceneFile = "scenes/PlazaDemo.json";
+    options.frames = 30;
+    options.screenshot = dataDir.Path() / "plaza.png";
+    options.windowWidth = 270;
+    options.windowHeight = 480;
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    EXPECT_EQ(app::RunWindowed(session, options, stop), 0);
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(options.screenshot.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    int blue = 0;
+    int minLuma = 255, maxLuma = 0;
+    for (int i = 0; i < width * height; ++i) {
+        const int r = pixels[3 * i], g = pixels[3 * i + 1], b = pixels[3 * i + 2];
+        if (b > r + 80 && b > g + 40) ++blue;
+        const int luma = (r * 3 + g * 6 + b) / 10;
+        minLuma = std::min(minLuma, luma);
+        maxLuma = std::max(maxLuma, luma);
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(maxLuma - minLuma, 60) << "the frame has contrast, it is not blank";
+    EXPECT_GT(blue, width * height / 1000) << "the officer's uniform is in the picture";
+}

@@ -1,34 +1,13 @@
 // The cost of a purchase pad in steady payment: one collector taking notes from 10 sources at once,
 // per frame (the notes' flights included). Heap allocations per frame are counted as well.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "game/GameTypes.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/AssetDatabase.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions (free pairs with the malloc below).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "platform/runtime/EngineSystems.h"
 
 namespace {
 
@@ -37,6 +16,7 @@ void BM_PadPayment(benchmark::State& state) {
     RegisterGameTypes(platform::TypeRegistry::Instance());
     platform::AssetDatabase::Instance().Clear();
     platform::Engine engine;
+    platform::InstallEngineSystems(engine);
     auto& money = platform::AssetDatabase::Instance().Add<Resource>("Money");
 
     platform::SceneObject& templ = platform::SceneObject::Create("MoneyNote");
@@ -61,14 +41,9 @@ void BM_PadPayment(benchmark::State& state) {
     // Warm: the pool, the tween pools and the notes in flight reach their steady numbers.
     engine.StepSeconds(3);
 
-    long frames = 0;
-    const long allocationsBefore = gAllocations.load();
-    for (auto _ : state) {
-        engine.Step();
-        ++frames;
-    }
-    const long allocations = gAllocations.load() - allocationsBefore;
-    state.counters["allocs/frame"] = frames ? static_cast<double>(allocations) / frames : 0;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) engine.Step();
+    state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / state.iterations();
     state.counters["paid"] = pad.CurrentValue();
     platform::AssetDatabase::Instance().Clear();
 }

@@ -41,13 +41,9 @@ void BM_PadPayment(benchmark::State& state) {
     // Warm: the pool, the tween pools and the notes in flight reach their steady numbers.
     engine.StepSeconds(3);
 
-    long frames = 0;
     const bench::AllocationScope allocations;
-    for (auto _ : state) {
-        engine.Step();
-        ++frames;
-    }
-    state.counters["allocs/frame"] = frames ? static_cast<double>(allocations.Count()) / frames : 0;
+    for (auto _ : state) engine.Step();
+    state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / state.iterations();
     state.counters["paid"] = pad.CurrentValue();
     platform::AssetDatabase::Instance().Clear();
 }

@@ -1,9 +1,11 @@
 // One tween step with many tweens running: money flights and pile pulses are the tweens a busy station
-// has most of at once. Each iteration is one frame's tween step.
+// has most of at once. Each iteration is one frame's tween step; the heap allocations of a step are
+// counted too (there should be none).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/runtime/EngineSystems.h"
 #include "platform/tween/Tween.h"
@@ -30,7 +32,9 @@ void BM_TweenJumps(benchmark::State& state) {
         objects.push_back(&o);
     }
     Tweens().Update(kFrame, kFrame);  // all started
+    const bench::AllocationScope allocations;
     for (auto _ : state) Tweens().Update(kFrame, kFrame);
+    state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / state.iterations();
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["tweens"] = Tweens().ActiveCount();
 }
@@ -52,7 +56,9 @@ void BM_Sequences(benchmark::State& state) {
         seq.SetEase(Ease::OutQuad).SetLoops(-1, LoopType::Yoyo);
     }
     Tweens().Update(kFrame, kFrame);
+    const bench::AllocationScope allocations;
     for (auto _ : state) Tweens().Update(kFrame, kFrame);
+    state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / state.iterations();
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["tweens"] = Tweens().ActiveCount();
 }

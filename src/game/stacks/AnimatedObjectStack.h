@@ -104,7 +104,7 @@ protected:
     }
 
     // Reports the landing of an object, unless the stack is gone by then.
-    std::function<void()> LandingAction(TObject* newObject) {
+    AnimationAction LandingAction(TObject* newObject) {
         platform::Ref<AnimatedObjectStack> self(this);
         platform::Ref<TObject> landed(newObject);
         return [self, landed] {

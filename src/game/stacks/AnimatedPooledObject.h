@@ -1,7 +1,6 @@
 #pragma once
 // Pooled objects that carry one flight at a time (notes, shields, loot, prisoners), and the variant
 // that shows a trail exactly while it flies.
-#include <functional>
 #include <utility>
 
 #include "game/foundation/PooledObject.h"
@@ -25,7 +24,7 @@ public:
     }
 
     // The caller has cancelled any earlier flight (CancelAnimation or Reparent).
-    void BeginAnimation(platform::Tween tween, std::function<void()> onComplete) override {
+    void BeginAnimation(platform::Tween tween, AnimationAction onComplete) override {
         _tween = tween;
         OnAnimationComplete = std::move(onComplete);
         // The callbacks only act while this flight is still the object's own: a completion action that
@@ -59,14 +58,13 @@ protected:
     // Runs the completion action once; it may begin the next flight.
     virtual void HandleAnimationComplete() {
         if (!OnAnimationComplete) return;
-        std::function<void()> action = std::move(OnAnimationComplete);
-        OnAnimationComplete = nullptr;
+        AnimationAction action = std::move(OnAnimationComplete);
         action();
     }
     virtual void HandleAnimationKill() { _tween = {}; }
 
     platform::Tween _tween;
-    std::function<void()> OnAnimationComplete;
+    AnimationAction OnAnimationComplete;
 };
 
 template <class TPooledObject>
@@ -84,7 +82,7 @@ public:
         Base::Spawn();
         DisableTrail();
     }
-    void BeginAnimation(platform::Tween tween, std::function<void()> onComplete) override {
+    void BeginAnimation(platform::Tween tween, AnimationAction onComplete) override {
         Base::BeginAnimation(tween, std::move(onComplete));
         EnableTrail();
     }

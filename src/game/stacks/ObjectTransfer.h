@@ -1,8 +1,7 @@
 #pragma once
 // The contracts every source and receiver of carried objects follows: stacks, hands, pickers,
 // absorbers, tables and money sources all hand objects to each other through these.
-#include <functional>
-
+#include "platform/core/InlineFunction.h"
 #include "platform/events/Event.h"
 #include "platform/tween/Tween.h"
 
@@ -38,6 +37,10 @@ public:
     virtual platform::Event<TObject*>& OnObjectReceiveComplete() = 0;
 };
 
+// What runs when a flight lands. Objects are handed over every few frames, so the action is kept inline:
+// two Refs (a stack and the object, say) fit.
+using AnimationAction = platform::InlineFunction<void()>;
+
 // An object that carries at most one flight at a time.
 class IAnimatedObject {
 public:
@@ -45,7 +48,7 @@ public:
     // Moves under a new parent without a visible jump and cancels the running flight.
     virtual void Reparent(platform::Transform* newParent) = 0;
     // Adopts a flight the caller built; any earlier flight must have been cancelled first.
-    virtual void BeginAnimation(platform::Tween tween, std::function<void()> onComplete) = 0;
+    virtual void BeginAnimation(platform::Tween tween, AnimationAction onComplete) = 0;
     // complete: jump to the end and run the completion action; otherwise stop where it is, silently.
     virtual void CancelAnimation(bool complete) = 0;
     virtual bool IsAnimating() = 0;

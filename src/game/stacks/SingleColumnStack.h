@@ -84,7 +84,7 @@ public:
             if (_animateAdjustment) {
                 platform::Sequence glide = _adjustAnimationSettings.CreateLocalMoveSequence(
                     o->Transform(), GetObjectPosition(i), GetObjectRotation(i));
-                o->BeginAnimation(glide, waiting ? this->LandingAction(o) : std::function<void()>{});
+                o->BeginAnimation(glide, waiting ? this->LandingAction(o) : AnimationAction{});
             } else {
                 platform::Transform& t = o->Transform();
                 t.SetLocalPosition(GetObjectPosition(i));

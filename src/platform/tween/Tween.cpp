@@ -237,19 +237,19 @@ Tween& Tween::SetUpdate(bool independentOfTimeScale) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
     const Found f = Find(*this);
     if (f) f.impl->AddCallback(f.slot->onComplete, std::move(callback));
     return *this;
 }
 
-Tween& Tween::OnKill(std::function<void()> callback) {
+Tween& Tween::OnKill(TweenCallback callback) {
     const Found f = Find(*this);
     if (f) f.impl->AddCallback(f.slot->onKill, std::move(callback));
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCallback callback) {
     const Found f = Find(*this);
     if (f) f.impl->AddCallback(f.slot->onUpdate, std::move(callback));
     return *this;
@@ -324,8 +324,7 @@ void AddPart(const Sequence& seq, Place place, float time, const Tween& tween, c
     ++f.impl->staleEntries;  // it leaves the top-level list
 }
 
-void AddCallbackAt(const Sequence& seq, double time, bool atEnd, std::function<void()> callback,
-                   const char* call) {
+void AddCallbackAt(const Sequence& seq, double time, bool atEnd, TweenCallback callback, const char* call) {
     const Found f = Find(seq);
     detail::SequenceTimeline* tl = Editable(f, call);
     if (!tl || !callback) return;
@@ -360,12 +359,12 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(TweenCallback callback) {
     AddCallbackAt(*this, 0, true, std::move(callback), "AppendCallback");
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
     AddCallbackAt(*this, time, false, std::move(callback), "InsertCallback");
     return *this;
 }

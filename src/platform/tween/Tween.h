@@ -15,9 +15,13 @@
 // Callbacks: OnUpdate after each step, OnComplete when the end is reached, OnKill when the tween is
 // disposed of (after OnComplete). A tween whose target object has been destroyed is dropped at its
 // next step without running any callback: those usually belong to the dead object.
+//
+// Callbacks, getters and setters are InlineFunctions: flights are made every frame, so what they
+// capture is kept in the engine's pools rather than on the heap. Up to kInlineFunctionCapacity bytes
+// of captures fit (two Refs, or a Ref and a Tween); more is a compile error.
 #include <cstdint>
-#include <functional>
 
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Ease.h"
@@ -29,6 +33,8 @@ namespace platform {
 
 class SceneObject;
 class Transform;
+
+using TweenCallback = InlineFunction<void()>;
 
 enum class LoopType {
     Restart,  // every loop plays from the start values again
@@ -81,9 +87,9 @@ public:
     Tween& SetAutoKill(bool autoKill);
     Tween& SetUpdate(bool independentOfTimeScale);
     // Each call adds a callback; callbacks of a kind run in the order they were added.
-    Tween& OnComplete(std::function<void()> callback);
-    Tween& OnKill(std::function<void()> callback);
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback callback);
+    Tween& OnKill(TweenCallback callback);
+    Tween& OnUpdate(TweenCallback callback);
     // The id that KillTweensOf and IsTweening find the tween by. Builders set the animated object
     // (for a Transform, its scene object).
     Tween& SetTarget(const void* target);
@@ -125,8 +131,8 @@ public:
     // At a time from the start of the sequence; the sequence lengthens if the tween ends later.
     Sequence& Insert(float time, Tween tween);
     Sequence& AppendInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& InsertCallback(float time, std::function<void()> callback);
+    Sequence& AppendCallback(TweenCallback callback);
+    Sequence& InsertCallback(float time, TweenCallback callback);
 
     // The same setup calls as a tween, returning the sequence.
     Sequence& SetEase(Ease ease, float overshootOrAmplitude = kDefaultOvershoot, float period = 0) {
@@ -153,15 +159,15 @@ public:
         Tween::SetUpdate(independentOfTimeScale);
         return *this;
     }
-    Sequence& OnComplete(std::function<void()> callback) {
+    Sequence& OnComplete(TweenCallback callback) {
         Tween::OnComplete(std::move(callback));
         return *this;
     }
-    Sequence& OnKill(std::function<void()> callback) {
+    Sequence& OnKill(TweenCallback callback) {
         Tween::OnKill(std::move(callback));
         return *this;
     }
-    Sequence& OnUpdate(std::function<void()> callback) {
+    Sequence& OnUpdate(TweenCallback callback) {
         Tween::OnUpdate(std::move(callback));
         return *this;
     }
@@ -204,15 +210,15 @@ Tween DOPunchScale(Transform& t, Vec3 punch, float duration, int vibrato = 10, f
 Tween DOPunchPosition(Transform& t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
 // Any float, through a getter (read at the start) and a setter. Fill amounts and alphas build on it.
 // With an owner, the owner is the target, and the tween is dropped once the owner is destroyed.
-Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
-Tween DOFloat(const Object& owner, std::function<float()> getter, std::function<void(float)> setter, float to,
-              float duration);
+Tween DOFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration);
+Tween DOFloat(const Object& owner, InlineFunction<float()> getter, InlineFunction<void(float)> setter,
+              float to, float duration);
 // A world move whose goal moves: it re-aims at the target every step and arrives at the target's
 // position of that moment exactly at the end. If the target is destroyed on the way, the move ends
 // where the target was last seen.
 Tween DOFollow(Transform& t, Ref<Transform> target, float duration);
 Tween DOFollow(Transform& t, Ref<SceneObject> target, float duration);
-Tween DOFollow(Transform& t, std::function<Vec3()> targetPosition, float duration);
+Tween DOFollow(Transform& t, InlineFunction<Vec3()> targetPosition, float duration);
 
 // ---- All tweens of a target (those in sequences are reached through their sequence) ------------
 

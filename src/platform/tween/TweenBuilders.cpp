@@ -329,8 +329,8 @@ Tween DOPunchPosition(Transform& t, Vec3 punch, float duration, int vibrato, flo
 }
 
 namespace {
-Tween FloatOf(const Object* owner, std::function<float()> getter, std::function<void(float)> setter, float to,
-              float duration) {
+Tween FloatOf(const Object* owner, InlineFunction<float()> getter, InlineFunction<void(float)> setter,
+              float to, float duration) {
     TweenEngine::Impl& impl = Pools();
     const uint32_t i = impl.NewSlot(TweenKind::Float);
     TweenSlot& s = impl.slots[i];
@@ -346,12 +346,12 @@ Tween FloatOf(const Object* owner, std::function<float()> getter, std::function<
 }
 }  // namespace
 
-Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
+Tween DOFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration) {
     return FloatOf(nullptr, std::move(getter), std::move(setter), to, duration);
 }
 
-Tween DOFloat(const Object& owner, std::function<float()> getter, std::function<void(float)> setter, float to,
-              float duration) {
+Tween DOFloat(const Object& owner, InlineFunction<float()> getter, InlineFunction<void(float)> setter,
+              float to, float duration) {
     return FloatOf(&owner, std::move(getter), std::move(setter), to, duration);
 }
 
@@ -368,7 +368,7 @@ Tween DOFollow(Transform& t, Ref<SceneObject> target, float duration) {
     return DOFollow(t, Ref<Transform>(target ? &target->GetTransform() : nullptr), duration);
 }
 
-Tween DOFollow(Transform& t, std::function<Vec3()> targetPosition, float duration) {
+Tween DOFollow(Transform& t, InlineFunction<Vec3()> targetPosition, float duration) {
     const uint32_t i = Begin(TweenKind::Follow, t, duration);
     TweenEngine::Impl& impl = Pools();
     impl.slots[i].to = t.Position();

@@ -226,7 +226,7 @@ void TweenEngine::Impl::FlushRecycled() {
     --busy;
 }
 
-int32_t TweenEngine::Impl::NewNode(std::function<void()> fn) {
+int32_t TweenEngine::Impl::NewNode(TweenCallback fn) {
     if (freeNodes.empty()) {
         const size_t more = std::max<size_t>(256, nodes.Size() / 2);
         nodes.Reserve(nodes.Size() + more);
@@ -241,7 +241,7 @@ int32_t TweenEngine::Impl::NewNode(std::function<void()> fn) {
     return n;
 }
 
-void TweenEngine::Impl::AddCallback(detail::CallbackList& list, std::function<void()> fn) {
+void TweenEngine::Impl::AddCallback(detail::CallbackList& list, TweenCallback fn) {
     if (!fn) return;
     const int32_t n = NewNode(std::move(fn));
     if (list.tail != kNone) {

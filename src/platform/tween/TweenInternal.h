@@ -1,7 +1,6 @@
 #pragma once
 // Inside the tween engine: the pools and the record of one tween. Only the tween sources include this.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,7 +58,7 @@ constexpr int32_t kNone = -1;
 // Callbacks live in one engine-wide pool of list nodes: adding one during a callback never moves
 // the one that is running, and recycled nodes keep steady state free of allocations.
 struct CallbackNode {
-    std::function<void()> fn;
+    TweenCallback fn;
     int32_t next = kNone;
 };
 struct CallbackList {
@@ -105,9 +104,9 @@ struct TweenSlot {
 
 struct TweenExtras {
     AnimationCurve curve;
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<Vec3()> followPoint;
+    InlineFunction<float()> getFloat;
+    InlineFunction<void(float)> setFloat;
+    InlineFunction<Vec3()> followPoint;
     Ref<Transform> followTarget;
 };
 
@@ -152,8 +151,8 @@ struct TweenEngine::Impl {
     uint32_t NewSlot(detail::TweenKind kind);
     void Recycle(uint32_t index);
     void FlushRecycled();
-    int32_t NewNode(std::function<void()> fn);
-    void AddCallback(detail::CallbackList& list, std::function<void()> fn);
+    int32_t NewNode(TweenCallback fn);
+    void AddCallback(detail::CallbackList& list, TweenCallback fn);
     void FreeList(detail::CallbackList& list);
 
     // ---- Time ----

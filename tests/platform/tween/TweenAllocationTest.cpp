@@ -2,56 +2,19 @@
 // its pools are warm, including tweens that are made, restarted and completed every frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/tween/Tween.h"
+#include "support/AllocationCounting.h"
 #include "support/TestWorld.h"
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The sanitizers bring their own allocator; replacing operator new beside it mismatches the pairs.
-#if defined(SS_SANITIZED)
-#define SS_COUNTS_ALLOCATIONS 0
-#else
-#define SS_COUNTS_ALLOCATIONS 1
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-// GCC sees the free() of memory it believes came from new and warns, though this new is malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete[](void* p) noexcept {
-    ::operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-#endif
-
 using namespace platform;
+using testing_support::AllocationScope;
 using testing_support::TestWorld;
 
 namespace {
 
-// Every frame: a short flight for one coin (with a completion callback), and a pulse restarted.
+// Every frame: a short flight for one coin, and a pulse restarted. The flight's completion callback
+// holds a Ref and the flight's own handle, as the game's callbacks do: more than std::function keeps
+// off the heap.
 class Busy : public Behaviour {
 public:
     std::vector<Transform*> coins;
@@ -62,7 +25,10 @@ public:
         Transform& coin = *coins[frame % coins.size()];
         Sequence flight = NewSequence();
         flight.Append(DOLocalJump(coin, {0, 0.25f * (frame % 4), 0}, 1.0f, 1, 0.2f));
-        flight.Join(DOLocalRotate(coin, {0, 0, 0}, 0.2f)).OnComplete([this] { ++landed; });
+        flight.Join(DOLocalRotate(coin, {0, 0, 0}, 0.2f));
+        flight.OnComplete([this, landing = Ref<Transform>(&coin), flight] {
+            if (landing && flight.IsComplete()) ++landed;
+        });
         if (frame % 5 == 0) pulse.Restart();
         ++frame;
     }
@@ -71,7 +37,8 @@ public:
 class TweenAllocationTest : public TestWorld {};
 
 TEST_F(TweenAllocationTest, SteadyStateFramesAllocateNothing) {
-    if (!SS_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+    if (!testing_support::kCountsAllocations)
+        GTEST_SKIP() << "allocations are not counted under the sanitizers";
     SceneObject& host = Make("host");
     Busy& busy = host.AddComponent<Busy>();
     for (int i = 0; i < 40; ++i) busy.coins.push_back(&Make("coin", &host.GetTransform()).GetTransform());
@@ -88,11 +55,11 @@ TEST_F(TweenAllocationTest, SteadyStateFramesAllocateNothing) {
 
     Frames(120);  // warm up: pools and engine lists reach their working size
     const int landedBefore = busy.landed;
-    allocations = 0;
-    counting = true;
-    Frames(300);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    {
+        const AllocationScope allocations;
+        Frames(300);
+        EXPECT_EQ(allocations.Count(), 0);
+    }
     EXPECT_GT(busy.landed, landedBefore + 250);  // the work really happened
     for (const Tween& t : loops) EXPECT_TRUE(t.IsPlaying());
 }

@@ -166,13 +166,14 @@ void BM_RenderFrame(benchmark::State& state) {
         }
         // The work of a frame on all of GL's threads, in milliseconds: unlike the wall time, it
         // does not depend on how busy the machine's other cores are.
-        state.counters["cpuAllMs"] = benchmark::Counter((ProcessCpuSeconds() - cpuBefore) * 1e3,
-                                                        benchmark::Counter::kAvgIterations);
+        state.counters["cpuAllMs"] =
+            benchmark::Counter((ProcessCpuSeconds() - cpuBefore) * 1e3, benchmark::Counter::kAvgIterations);
         const auto& f = renderer.LastFrame();
         state.counters["meshes"] = f.meshes;
         state.counters["particles"] = f.particles;
         state.counters["labels"] = f.labels;
         state.counters["draws"] = f.drawCalls;
+        state.counters["triangles"] = f.triangles;
     }
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <random>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include "app/App.h"
@@ -34,6 +36,14 @@
 namespace {
 
 using namespace platform;
+
+// Processor time of the whole process so far, all threads (software GL shades on its own threads).
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -149,15 +159,21 @@ void BM_RenderFrame(benchmark::State& state) {
         target.Bind();
         for (int i = 0; i < 3; ++i) renderer.RenderFrame(engine, 1280, 720);
         glFinish();
+        const double cpuBefore = ProcessCpuSeconds();
         for (auto _ : state) {
             renderer.RenderFrame(engine, 1280, 720);
             glFinish();  // software GL draws on its own threads: the frame is done when they are
         }
+        // The work of a frame on all of GL's threads, in milliseconds: unlike the wall time, it
+        // does not depend on how busy the machine's other cores are.
+        state.counters["cpuAllMs"] =
+            benchmark::Counter((ProcessCpuSeconds() - cpuBefore) * 1e3, benchmark::Counter::kAvgIterations);
         const auto& f = renderer.LastFrame();
         state.counters["meshes"] = f.meshes;
         state.counters["particles"] = f.particles;
         state.counters["labels"] = f.labels;
         state.counters["draws"] = f.drawCalls;
+        state.counters["triangles"] = f.triangles;
     }
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -95,6 +95,21 @@ struct WorldVertex {
     float mode;  // 0 plain, 1 regular glyph, 2 bold glyph
 };
 
+// A buffer that keeps its storage from frame to frame and grows only when a frame needs more, so a
+// steady frame allocates nothing in the driver.
+struct StreamBuffer {
+    GLuint name = 0;
+    size_t capacity = 0;
+    void Upload(GLenum target, const void* data, size_t bytes) {
+        glBindBuffer(target, name);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity + capacity / 2);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
+
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;  // indices
@@ -172,7 +187,7 @@ struct GlRenderer::Impl {
     std::string error;
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0, overlayProgram = 0;
     MeshBuffers meshes[kDetails][kMeshKinds];
-    GLuint instanceBuffer = 0;
+    StreamBuffer instanceStream, particleStream, worldStream, overlayStream;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLuint worldVao = 0, worldBuffer = 0;
@@ -225,7 +240,7 @@ GlRenderer::Impl::Impl() {
     overlayProgram = LinkProgram(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
     if (!error.empty()) return;
 
-    glGenBuffers(1, &instanceBuffer);
+    glGenBuffers(1, &instanceStream.name);
     for (int k = 0; k < kMeshKinds * kDetails; ++k) {
         std::vector<MeshVertex> vertices;
         std::vector<uint16_t> indices;
@@ -254,8 +269,11 @@ GlRenderer::Impl::Impl() {
                  GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map the depth is the farthest: nothing there shadows.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFramebuffer);
@@ -270,13 +288,13 @@ GlRenderer::Impl::Impl() {
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &particleVao);
     glGenBuffers(1, &particleCorners);
-    glGenBuffers(1, &particleBuffer);
+    glGenBuffers(1, &particleStream.name);
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, particleStream.name);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
     glVertexAttribDivisor(1, 1);
@@ -286,9 +304,9 @@ GlRenderer::Impl::Impl() {
     glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &worldVao);
-    glGenBuffers(1, &worldBuffer);
+    glGenBuffers(1, &worldStream.name);
     glBindVertexArray(worldVao);
-    glBindBuffer(GL_ARRAY_BUFFER, worldBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, worldStream.name);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -302,9 +320,9 @@ GlRenderer::Impl::Impl() {
                           reinterpret_cast<const void*>(offsetof(WorldVertex, mode)));
 
     glGenVertexArrays(1, &overlayVao);
-    glGenBuffers(1, &overlayBuffer);
+    glGenBuffers(1, &overlayStream.name);
     glBindVertexArray(overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayStream.name);
     const struct {
         int size;
         size_t offset;
@@ -351,7 +369,8 @@ GlRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    const GLuint buffers[] = {instanceBuffer, particleCorners, particleBuffer, worldBuffer, overlayBuffer};
+    const GLuint buffers[] = {instanceStream.name, particleCorners, particleStream.name, worldStream.name,
+                              overlayStream.name};
     glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {particleVao, worldVao, overlayVao};
     glDeleteVertexArrays(3, arrays);
@@ -496,8 +515,7 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         instances.insert(instances.end(), shadowBatches[k].begin(), shadowBatches[k].end());
     }
     for (const Transparent& t : transparent) instances.push_back(t.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(), GL_STREAM_DRAW);
+    instanceStream.Upload(GL_ARRAY_BUFFER, instances.data(), instances.size() * sizeof(Instance));
     stats.meshes = static_cast<int>(instances.size() - [&] {
         size_t n = 0;
         for (auto& b : shadowBatches) n += b.size();
@@ -508,10 +526,11 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
 void GlRenderer::Impl::DrawInstances(Pass pass) {
     const auto draw = [&](const MeshBuffers& mesh, size_t first, size_t count) {
         glBindVertexArray(mesh.vao);
-        SetInstanceAttributes(instanceBuffer, first);
+        SetInstanceAttributes(instanceStream.name, first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;
+        stats.triangles += static_cast<int>(mesh.count / 3 * count);
     };
     if (pass == Pass::Shadow) {
         for (int k = 0; k < kMeshKinds; ++k)
@@ -519,9 +538,14 @@ void GlRenderer::Impl::DrawInstances(Pass pass) {
         return;
     }
     if (pass == Pass::Opaque) {
-        for (int d = 0; d < kDetails; ++d)
-            for (int k = 0; k < kMeshKinds; ++k)
-                if (!batches[d][k].empty()) draw(meshes[d][k], batchStart[d][k], batches[d][k].size());
+        // Planes last: a floor lies under everything, and what stands on it then hides its pixels
+        // before they are shaded.
+        constexpr int kPlane = static_cast<int>(MeshKind::Plane);
+        for (bool planes : {false, true})
+            for (int d = 0; d < kDetails; ++d)
+                for (int k = 0; k < kMeshKinds; ++k)
+                    if ((k == kPlane) == planes && !batches[d][k].empty())
+                        draw(meshes[d][k], batchStart[d][k], batches[d][k].size());
         return;
     }
     // Back to front; neighbours of one kind share a draw.
@@ -687,9 +711,7 @@ void GlRenderer::Impl::DrawParticles(const Engine& engine, const View& view) {
                 view.right.z);
     glUniform3f(glGetUniformLocation(particleProgram, "uCameraUp"), view.up.x, view.up.y, view.up.z);
     glBindVertexArray(particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-    glBufferData(GL_ARRAY_BUFFER, particles.size() * sizeof(ParticleInstance), particles.data(),
-                 GL_STREAM_DRAW);
+    particleStream.Upload(GL_ARRAY_BUFFER, particles.data(), particles.size() * sizeof(ParticleInstance));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -784,8 +806,7 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
                        glm::value_ptr(view.viewProjection));
     BindFonts(worldProgram);
     glBindVertexArray(worldVao);
-    glBindBuffer(GL_ARRAY_BUFFER, worldBuffer);
-    glBufferData(GL_ARRAY_BUFFER, world.size() * sizeof(WorldVertex), world.data(), GL_STREAM_DRAW);
+    worldStream.Upload(GL_ARRAY_BUFFER, world.data(), world.size() * sizeof(WorldVertex));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -816,8 +837,7 @@ void GlRenderer::Impl::DrawOverlay(const Engine& engine, int width, int height) 
                 static_cast<float>(height));
     BindFonts(overlayProgram);
     glBindVertexArray(overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
-    glBufferData(GL_ARRAY_BUFFER, overlay.size() * sizeof(OverlayVertex), overlay.data(), GL_STREAM_DRAW);
+    overlayStream.Upload(GL_ARRAY_BUFFER, overlay.data(), overlay.size() * sizeof(OverlayVertex));
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -39,6 +39,7 @@ public:
     struct Stats {
         int meshes = 0;
         int drawCalls = 0;
+        int triangles = 0;  // in every pass, the shadow map's too
         int particles = 0;
         int labels = 0;
         int overlayQuads = 0;

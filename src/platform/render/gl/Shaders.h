@@ -3,6 +3,11 @@
 namespace platform::gl::shaders {
 
 // Lit meshes, one instance per object: model matrix, colour and emission per instance.
+//
+// The light is worked out at the corners and only the shadow per pixel: software GL's cost is in
+// what each pixel computes and how many values it interpolates, and with diffuse light and a sky
+// that is all the look needs (faces are flat, round shapes few-sided). A corner hands on what it
+// shows in shade (sky, ground and emission, already fogged) and what the sun adds where it reaches.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,36 +19,7 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-out vec4 vLight;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    // The inverse transpose of rotation times scale is rotation over scale: no matrix inverse needed.
-    vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
-                       dot(model[2].xyz, model[2].xyz));
-    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-10)));
-    vWorld = world.xyz;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
-    vLight = uLightViewProjection * world;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
-in vec4 vLight;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform float uShadowBias;  // a few centimetres, in the shadow map's depth units
-uniform float uShadowStrength;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -51,34 +27,55 @@ uniform vec3 uGroundColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
+out vec4 vShade;   // rgb: the colour in shadow; a: the object's alpha
+out vec3 vDirect;  // what the sun adds where it is not shadowed
+out vec3 vShadow;  // where the point falls in the shadow map, depth biased
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The inverse transpose of rotation times scale is rotation over scale: no matrix inverse needed.
+    vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
+                       dot(model[2].xyz, model[2].xyz));
+    vec3 n = normalize(mat3(model) * (aNormal / max(scale2, vec3(1e-10))));
+    float facing = dot(n, -uLightDirection);
+    float diffuse = clamp(facing, 0.0, 1.0);
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 shade = iColor.rgb * ambient + iEmission.rgb;
+    vec3 direct = iColor.rgb * uLightColor * diffuse;
+    if (uFog.z > 0.5) {
+        float f = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        shade = mix(shade, uFogColor, f);
+        direct *= 1.0 - f;
+    }
+    vShade = vec4(shade, iColor.a);
+    vDirect = direct;
+    vec4 light = uLightViewProjection * world;
+    vShadow = light.xyz / light.w * 0.5 + 0.5;
+    // Steeper surfaces need more bias against self-shadowing stripes.
+    vShadow.z -= uShadowBias * (1.0 + 2.5 * (1.0 - facing));
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec4 vShade;
+in vec3 vDirect;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;  // outside the map it reads as unshadowed (border depth 1)
+uniform float uShadowTexel;
+uniform float uShadowStrength;
 out vec4 fragColor;
 
-float Lit(vec3 n, float facing) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Steeper surfaces need more bias against self-shadowing stripes.
-    p.z -= uShadowBias * (1.0 + 2.5 * (1.0 - facing));
+void main() {
     // Four filtered taps, each comparing 2x2 texels: a soft edge a few texels wide.
-    float sum = 0.0;
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z));
+    vec3 p = vShadow;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z));
-    return sum * 0.25;
-}
-
-void main() {
-    vec3 n = normalize(vNormal);
-    float facing = dot(n, -uLightDirection);
-    float diffuse = clamp(facing, 0.0, 1.0);
-    float light = diffuse > 0.0 ? mix(1.0, Lit(n, facing), uShadowStrength) : 1.0;
-    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    vec3 color = vColor.rgb * (ambient + uLightColor * diffuse * light) + vEmission;
-    if (uFog.z > 0.5) {
-        float d = distance(vWorld, uCameraPosition);
-        color = mix(color, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
-    }
-    fragColor = vec4(color, vColor.a);
+    // Beyond the map's far end nothing casts onto the point.
+    float lit = p.z >= 1.0 ? 1.0 : sum * 0.25;
+    fragColor = vec4(vShade.rgb + vDirect * mix(1.0, lit, uShadowStrength), vShade.a);
 }
 )";
 

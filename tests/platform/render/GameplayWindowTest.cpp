@@ -1,5 +1,6 @@
 // The gameplay scene in a real (virtual) window: a held W key walks the officer, and the picture
-// shows him in the middle of the screen with the money counter at the top.
+// shows him in the middle of the screen with the money counter at the top; a mouse drag shows the
+// floating joystick where the press began and walks him the way it is dragged.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -54,7 +55,36 @@ protected:
         e.key.keysym.sym = sym;
         SDL_PushEvent(&e);
     }
+    static void PushMouse(platform::Window& window, Uint32 type, int x, int yFromBottom) {
+        SDL_Event e{};
+        e.type = type;
+        const int y = kHeight - 1 - yFromBottom;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window.Handle());
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window.Handle());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x, e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
 };
+
+// How white a small square of the picture is (its darkest channel, averaged).
+float Whiteness(const render_test::Picture& p, int cx, int cy) {
+    float sum = 0;
+    int n = 0;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+        for (int x = cx - 3; x <= cx + 3; ++x, ++n) {
+            const Vec3 c = p.At(x, y);
+            sum += std::min({c.r, c.g, c.b});
+        }
+    return sum / n;
+}
 
 bool PoliceBlue(Vec3 c) {
     return c.b > 0.45f && c.b > c.r + 0.25f && c.b > c.g + 0.15f;
@@ -113,6 +143,52 @@ TEST_F(GameplayWindowTest, HoldingWWalksTheOfficerAndThePictureShowsHimAndTheHud
     for (int y = kHeight * 9 / 10; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) gold += Gold(picture.At(x, y));
     EXPECT_GT(gold, 20) << "the coin of the money counter at the top";
+}
+
+TEST_F(GameplayWindowTest, AMouseDragShowsTheJoystickWhereItBeganAndSteersTheOfficer) {
+    app::Options options = MakeOptions();
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    // Pressed on the lawn at the bottom, dragged to the right by more than the stick's range.
+    const int pressX = kWidth / 2, pressY = 30, dragX = pressX + 40;
+    platform::SceneObject* officer = nullptr;
+    Vec3 before{0}, after{0};
+    long pressedAt = -1;
+    render_test::Picture idle{kWidth, kHeight, {}}, held{kWidth, kHeight, {}};
+    app::WindowedHooks hooks;
+    hooks.afterFrame = [&](platform::Window& w, long frame) {
+        if (!officer) {
+            officer = session.Engine().FindObject("Officer");
+            if (officer) pressedAt = frame + 10;
+            return;
+        }
+        if (frame == pressedAt) {
+            platform::gl::ReadPixels(kWidth, kHeight, idle.rgba);
+            before = officer->GetTransform().Position();
+            PushMouse(w, SDL_MOUSEBUTTONDOWN, pressX, pressY);
+        }
+        if (frame == pressedAt + 2) PushMouse(w, SDL_MOUSEMOTION, dragX, pressY);
+        if (frame == pressedAt + 30) platform::gl::ReadPixels(kWidth, kHeight, held.rgba);
+        if (frame == pressedAt + 31) PushMouse(w, SDL_MOUSEBUTTONUP, dragX, pressY);
+        if (frame == pressedAt + 40) {
+            after = officer->GetTransform().Position();
+            stop = true;
+        }
+    };
+    EXPECT_EQ(app::RunWindowed(session, options, stop, hooks), 0);
+    ASSERT_TRUE(officer && pressedAt >= 0);
+
+    EXPECT_GT(after.x - before.x, 0.5f) << "dragged right: he walks to the right of the screen (+x)";
+    EXPECT_NEAR(after.z, before.z, 0.15f);
+    ASSERT_EQ(held.rgba.size(), size_t(kWidth) * kHeight * 4);
+    // The knob sits at the edge of the stick's range towards the drag: 120 canvas units, a quarter
+    // of a pixel each at this size.
+    const int knobX = pressX + 30;
+    EXPECT_GT(Whiteness(held, knobX, pressY), Whiteness(idle, knobX, pressY) + 0.2f) << "the knob is drawn";
+    EXPECT_GT(Whiteness(held, pressX - 20, pressY), Whiteness(idle, pressX - 20, pressY) + 0.03f)
+        << "the base is drawn around where the press began";
+    EXPECT_NEAR(Whiteness(held, pressX - 60, pressY), Whiteness(idle, pressX - 60, pressY), 0.03f)
+        << "nothing is drawn beyond the base";
 }
 
 }  // namespace

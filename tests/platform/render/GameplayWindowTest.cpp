@@ -27,12 +27,20 @@ protected:
     testsupport::TempDir dataDir;
     std::atomic<bool> stop{false};
 
+    // The runner makes and ends a window and context of its own; the rendering tests that run
+    // after these draw with the shared context, which is made current again.
+    SDL_Window* sharedWindow = nullptr;
+    SDL_GLContext sharedContext = nullptr;
+
     void SetUp() override {
         if (!render_test::GlEnvironment::HasDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+        sharedWindow = SDL_GL_GetCurrentWindow();
+        sharedContext = SDL_GL_GetCurrentContext();
         platform::Input::Reset();
         platform::JoystickState::Reset();
     }
     void TearDown() override {
+        if (sharedWindow && sharedContext) SDL_GL_MakeCurrent(sharedWindow, sharedContext);
         platform::Input::Reset();
         platform::JoystickState::Reset();
         platform::ClearDataDirectoryOverride();

@@ -3,6 +3,8 @@
 #include "platform/reflect/TypeRegistry.h"
 
 void CharacterStepObserver::Describe(platform::TypeBuilder<CharacterStepObserver>& t) {
-    t.Operation("LeftStep", &CharacterStepObserver::LeftStep)
+    t.Field("OnLeftStep", &CharacterStepObserver::OnLeftStep)
+        .Field("OnRightStep", &CharacterStepObserver::OnRightStep)
+        .Operation("LeftStep", &CharacterStepObserver::LeftStep)
         .Operation("RightStep", &CharacterStepObserver::RightStep);
 }

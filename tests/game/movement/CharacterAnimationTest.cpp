@@ -98,8 +98,8 @@ TEST_F(CharacterAnimationTest, TheOfficerModelsWalkRaisesAlternatingSteps) {
     auto* animator = model.GetComponent<platform::Animator>();
     ASSERT_TRUE(observer && animator && model.GetComponent<platform::ProceduralRig>());
     std::string steps;
-    observer->OnLeftStep.Subscribe(this, &steps, [&steps] { steps += 'L'; });
-    observer->OnRightStep.Subscribe(this, &steps, [&steps] { steps += 'R'; });
+    observer->OnLeftStep.AddListener(this, &steps, [&steps] { steps += 'L'; });
+    observer->OnRightStep.AddListener(this, &steps, [&steps] { steps += 'R'; });
 
     Seconds(1);
     EXPECT_EQ(steps, "") << "no steps standing still";

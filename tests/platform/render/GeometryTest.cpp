@@ -1,8 +1,9 @@
-// The renderer's CPU side: generated meshes and text layout (no GL needed).
+// The renderer's CPU side: generated meshes, text layout and overlay shapes (no GL needed).
 #include <gtest/gtest.h>
 
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/Meshes.h"
+#include "platform/render/gl/Overlay.h"
 
 using namespace platform;
 using namespace platform::gl;
@@ -81,4 +82,23 @@ TEST(Text, LongTextWrapsAndShrinksIntoItsBox) {
     EXPECT_TRUE(glyphs.back().bold) << "the markup's weight reaches the glyphs";
     // Every non-space character is placed: nothing was cut off.
     EXPECT_EQ(glyphs.size(), std::string("Upgradetheexchangetabletolevel3").size() + 0u);
+}
+
+// Sprite names pick the overlay's shapes; a resource's icon is named "icon_" and what it shows.
+TEST(OverlayShapes, SpriteNamesAndIconNamesPickTheirShape) {
+    const struct {
+        const char* sprite;
+        OverlayShape shape;
+    } cases[] = {
+        {"", OverlayShape::Rect},
+        {"coin", OverlayShape::Coin},
+        {"icon_money", OverlayShape::Coin},
+        {"icon_coin", OverlayShape::Coin},
+        {"icon_circle", OverlayShape::Circle},
+        {"icon_xp", OverlayShape::Rounded},
+        {"icon_", OverlayShape::Rect},
+        {"panel", OverlayShape::Rounded},
+        {"money_icon", OverlayShape::Rounded},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShapeForSprite(c.sprite), c.shape) << c.sprite;
 }

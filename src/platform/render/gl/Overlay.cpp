@@ -45,6 +45,8 @@ TextAlign AlignOf(TextAlignment a) {
 }  // namespace
 
 OverlayShape ShapeForSprite(std::string_view sprite) {
+    // Icons are named after what they show ("icon_money"): the shape is the part after the prefix.
+    if (sprite.starts_with("icon_")) sprite.remove_prefix(5);
     if (sprite.empty() || sprite == "rect" || sprite == "square") return OverlayShape::Rect;
     if (sprite == "circle" || sprite == "knob" || sprite == "dot") return OverlayShape::Circle;
     if (sprite == "ring") return OverlayShape::Ring;

@@ -39,7 +39,8 @@ enum class OverlayShape {
 };
 
 // The shape an image's sprite name draws: "" a plain rectangle; "rounded" (also "panel", "button"),
-// "circle", "ring", "check", "cross", "arrow", "coin"; an unknown name a rounded rectangle.
+// "circle", "ring", "check", "cross", "arrow", "coin" (also "money"); an unknown name a rounded
+// rectangle. An "icon_" prefix is skipped, so a resource's icon "icon_money" draws a coin.
 OverlayShape ShapeForSprite(std::string_view sprite);
 
 class OverlayBuilder {

@@ -4,17 +4,15 @@
 
 #include <DetourAlloc.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "NavigationFixture.h"
+#include "support/AllocationCounting.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
+// Detour takes its memory from its own allocation hooks, counted like operator new.
 void* CountedDetourAlloc(size_t size, dtAllocHint) {
+    using namespace testing_support::allocation_detail;
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
@@ -22,38 +20,6 @@ void DetourFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-// The sanitizers bring their own allocator; replacing operator new beside it mismatches the pairs.
-#if defined(SS_SANITIZED)
-#define SS_COUNTS_ALLOCATIONS 0
-#else
-#define SS_COUNTS_ALLOCATIONS 1
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-// GCC sees the free() of memory it believes came from new and warns, though this new is malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete[](void* p) noexcept {
-    ::operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-#endif
 
 namespace navtest {
 namespace {
@@ -80,7 +46,7 @@ protected:
 };
 
 TEST_F(NavigationAllocationTest, SteadyFramesAllocateNothing) {
-    if (!SS_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocation counting is off under the sanitizers";
+    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocation counting is off under the sanitizers";
     Floor(20, 20);
     for (int i = 0; i < 4; ++i)
         Box("Pillar", {-6.0f + 4 * i, 1, (i % 2) ? 2.0f : -2.0f}, {1, 2, 1}, NavMeshArea::NotWalkable);
@@ -93,12 +59,14 @@ TEST_F(NavigationAllocationTest, SteadyFramesAllocateNothing) {
     }
     Frames(120);
     const int tripsBefore = shuttle.trips;
-    counting = true;
-    allocations = 0;
-    Frames(600);
-    counting = false;
+    long allocations = 0;
+    {
+        testing_support::AllocationScope scope;
+        Frames(600);
+        allocations = scope.Count();
+    }
     EXPECT_GE(shuttle.trips - tripsBefore, 10) << "the agents kept walking and re-planning";
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -1,46 +1,19 @@
 // Purchase pads paid by an officer who walks onto them (real contacts): note sizes and timing, a
 // source running dry, leaving and coming back, completed pads, and the saved progress: money is
 // conserved in every saved document, even one taken while notes fly.
-#include "game/GameTypes.h"
-#include "game/payments/Demo_MoneyPayment.h"
-#include "game/economy/ResourceCollectorSaveHandler.h"
-#include "game/persistence/PersistenceTestSupport.h"
+#include "PadTestSupport.h"
 #include "game/stacks/MoneyStackSaver.h"
 #include "platform/core/Time.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace persistence_test {
 namespace {
 
-constexpr const char* kSubsystems = R"([{"asset": "ResourceSystem"}])";
-
-class PadTest : public SaveWorld {
+class PadTest : public PadWorld {
 protected:
-    void SetUp() override {
-        SaveWorld::SetUp();
-        RegisterGameTypes(platform::TypeRegistry::Instance());
-        engine.SetFixedDeltaTime(engine.HeadlessFrameTime());
-        LoadAssets(R"({"assets": [
-            {"type": "Resource", "name": "Money", "_id": "money", "_startingAmount": 100},
-            {"type": "ResourceSystem", "name": "ResourceSystem", "resources": [{"asset": "Money"}]}
-        ]})");
-    }
-    void TearDown() override {
-        auto roots = engine.ActiveScene().Roots();
-        for (platform::SceneObject* root : roots) engine.DestroyImmediate(*root);
-        SaveWorld::TearDown();
-    }
-
     // The gameplay objects: the pool of notes, the officer with his money source, a pad of the given
     // price with its save handler, a saved money pile, and the markers the pad's events switch on.
     static std::string Objects(int price) {
-        return R"(
-            {"name": "Loader", "components": [{"type": "SceneObjectsDataLoader"}]},
-            {"name": "Note", "active": false, "components": [{"type": "Demo_MoneyObject"}]},
-            {"name": "MoneyPool", "components": [{"type": "Demo_MoneyObjectPool", "_pooledObject": {"ref": "Note"}}]},
-            {"name": "Officer", "position": [100, 0, 100], "components": [
-                {"type": "SphereCollider", "radius": 0.3},
-                {"type": "Demo_MoneySource", "_resource": {"asset": "Money"}}]},
+        return PayingObjects() + R"(
             {"name": "Bought", "active": false},
             {"name": "Restored", "active": false},
             {"name": "Pad", "components": [
@@ -68,8 +41,6 @@ protected:
         Frames(1);
     }
 
-    platform::SceneObject& Officer() { return *engine.FindObject("Officer"); }
-    Demo_MoneyCollector& Pad() { return *engine.FindObject("Pad")->GetComponent<Demo_MoneyCollector>(); }
     MoneyStack& Pile() { return *engine.FindObject("Pile")->GetComponent<MoneyStack>(); }
     Resource& Money() { return Asset<Resource>("Money"); }
     void StepOn() {

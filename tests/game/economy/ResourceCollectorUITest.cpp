@@ -1,46 +1,20 @@
 // The purchase pad's display, on a real pad paid by an officer who walks onto it: the ring grows while
 // he pays, shrinks back when he leaves an unfinished pad and vanishes on completion; the missing
 // amount and the fill follow the notes as they land.
-#include "game/GameTypes.h"
-#include "game/payments/Demo_MoneyPayment.h"
-#include "game/economy/ResourceCollectorSaveHandler.h"
+#include "PadTestSupport.h"
 #include "game/economy/ResourceCollectorUI.h"
-#include "game/persistence/PersistenceTestSupport.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/TextLabel.h"
 #include "platform/ui/Image.h"
 
 namespace persistence_test {
 namespace {
 
-class ResourceCollectorUITest : public SaveWorld {
+class ResourceCollectorUITest : public PadWorld {
 protected:
-    void SetUp() override {
-        SaveWorld::SetUp();
-        RegisterGameTypes(platform::TypeRegistry::Instance());
-        engine.SetFixedDeltaTime(engine.HeadlessFrameTime());
-        LoadAssets(R"({"assets": [
-            {"type": "Resource", "name": "Money", "_id": "money", "_startingAmount": 100},
-            {"type": "ResourceSystem", "name": "ResourceSystem", "resources": [{"asset": "Money"}]}
-        ]})");
-    }
-    void TearDown() override {
-        auto roots = engine.ActiveScene().Roots();
-        for (platform::SceneObject* root : roots) engine.DestroyImmediate(*root);
-        SaveWorld::TearDown();
-    }
-
     // A pad of the given price (notes fly 0.3 s) with its display: a ring, a fill and a label.
     void Launch(int price, const std::string& display = "", const std::string& saved = "") {
         if (!saved.empty()) WriteFile(SavePath(), saved);
-        StartSaveSystem(false, 1.0f, R"([{"asset": "ResourceSystem"}])",
-                        R"(
-            {"name": "Loader", "components": [{"type": "SceneObjectsDataLoader"}]},
-            {"name": "Note", "active": false, "components": [{"type": "Demo_MoneyObject"}]},
-            {"name": "MoneyPool", "components": [{"type": "Demo_MoneyObjectPool", "_pooledObject": {"ref": "Note"}}]},
-            {"name": "Officer", "position": [100, 0, 100], "components": [
-                {"type": "SphereCollider", "radius": 0.3},
-                {"type": "Demo_MoneySource", "_resource": {"asset": "Money"}}]},
+        StartSaveSystem(false, 1.0f, kSubsystems, PayingObjects() + R"(
             {"name": "Pad", "components": [
                 {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
                 {"type": "SimpleTrigger", "_triggerType": "GenericInterface",
@@ -62,8 +36,6 @@ protected:
         Frames(1);
     }
 
-    platform::SceneObject& Officer() { return *engine.FindObject("Officer"); }
-    Demo_MoneyCollector& Pad() { return *engine.FindObject("Pad")->GetComponent<Demo_MoneyCollector>(); }
     float Ring() { return engine.FindObject("Pad")->GetTransform().Find("Ring")->LocalScale().x; }
     float Fill() {
         return engine.FindObject("Pad")

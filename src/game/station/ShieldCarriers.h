@@ -1,0 +1,70 @@
+#pragma once
+// What the officer and the hired staff carry shields with: one component for broken shields (served
+// by the giving counter, emptied by a table's drop zone) and one for restored shields (filled by a
+// table's pick-up zone, emptied at the receiving counter). The higher priority is served first.
+#include "game/presentation/AnimatorWeightController.h"
+#include "game/stacks/ShieldObject.h"
+#include "platform/reflect/TypeRegistry.h"
+
+class Worker_BrokenShieldCollector : public platform::Behaviour {
+public:
+    static void Describe(platform::TypeBuilder<Worker_BrokenShieldCollector>& t);
+
+    int Priority() const { return _priority; }
+    ShieldObjectStack* ShieldStack() const { return _shieldStack.Get(); }
+
+    bool HasBrokenShieldOnStack() const;
+    bool HasSpaceOnStack() const;
+
+    // The carrying pose follows whether anything is on the back.
+    void Update() override;
+
+    void Configure(int capacity, int priority, ShieldObjectStack* stack) {
+        _capacity = capacity;
+        _priority = priority;
+        _shieldStack.Reset(stack);
+    }
+
+private:
+    int _capacity = 0;
+    int _priority = 0;
+    platform::Ref<ShieldObjectStack> _shieldStack;
+    platform::Ref<AnimatorWeightController> _weightController;
+};
+
+class Worker_RestoredShieldCollector : public platform::Behaviour {
+public:
+    static void Describe(platform::TypeBuilder<Worker_RestoredShieldCollector>& t);
+
+    int Priority() const { return _priority; }
+    ShieldObjectStack* ShieldStack() const { return _receiveStack.Get(); }
+
+    bool HasSpaceOnStack() const;
+    bool HasRestoredShield() const;
+
+    void Update() override;
+
+    void Configure(int capacity, int priority, ShieldObjectStack* stack) {
+        _capacity = capacity;
+        _priority = priority;
+        _receiveStack.Reset(stack);
+    }
+
+private:
+    int _capacity = 0;
+    int _priority = 0;
+    platform::Ref<ShieldObjectStack> _receiveStack;
+    platform::Ref<AnimatorWeightController> _weightController;
+};
+
+// Shared by the zones that serve several carriers: the higher priority wins, ties keep the earlier
+// entrant.
+struct ShieldCarrierRules {
+    template <class TCarrier>
+    static bool HigherPriority(const platform::Ref<TCarrier>& a, const platform::Ref<TCarrier>& b) {
+        return a && b && a->Priority() > b->Priority();
+    }
+    static bool IsBroken(const ShieldObject* shield) { return !shield->IsRestored(); }
+    static bool IsRestored(const ShieldObject* shield) { return shield->IsRestored(); }
+    static bool IsFree(ShieldObject* shield) { return !shield->IsAnimating(); }
+};

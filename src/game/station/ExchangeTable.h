@@ -122,37 +122,3 @@ private:
     platform::Ref<ShieldObjectStack> _restoredStack;
     float _time = 0;
 };
-
-// Shared by the zones and queues that keep a list of the carriers standing in a volume.
-struct ZoneMembers {
-    template <class T>
-    static void Enter(std::vector<platform::Ref<T>>& list, platform::SceneObject* entered) {
-        if (!entered) return;
-        if (T* member = entered->GetComponent<T>()) list.emplace_back(member);
-    }
-    template <class T>
-    static void Exit(std::vector<platform::Ref<T>>& list, platform::SceneObject* left) {
-        if (!left) return;
-        T* member = left->GetComponent<T>();
-        if (!member) return;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->Get() == member) {
-                list.erase(it);
-                return;
-            }
-        }
-    }
-    // Subscribes (or unsubscribes) a component's enter and exit handlers to a volume.
-    template <class C>
-    static void Listen(SimpleTrigger* trigger, C* owner, void (C::*entered)(platform::SceneObject*),
-                       void (C::*exited)(platform::SceneObject*), bool on) {
-        if (!trigger) return;
-        if (on) {
-            trigger->OnEnter().Subscribe(owner, entered);
-            trigger->OnExit().Subscribe(owner, exited);
-        } else {
-            trigger->OnEnter().Unsubscribe(owner, entered);
-            trigger->OnExit().Unsubscribe(owner, exited);
-        }
-    }
-};

@@ -1,9 +1,11 @@
 #pragma once
 // What the officer and the hired staff carry shields with: one component for broken shields (served
 // by the giving counter, emptied by a table's drop zone) and one for restored shields (filled by a
-// table's pick-up zone, emptied at the receiving counter). The higher priority is served first.
+// table's pick-up zone, emptied at the receiving counter). The higher priority is served first. Also
+// the bookkeeping of who stands in a zone, shared by the tables' zones and the counters.
 #include "game/presentation/AnimatorWeightController.h"
 #include "game/stacks/ShieldObject.h"
+#include "game/zones/SimpleTrigger.h"
 #include "platform/reflect/TypeRegistry.h"
 
 class Worker_BrokenShieldCollector : public platform::Behaviour {
@@ -67,4 +69,38 @@ struct ShieldCarrierRules {
     static bool IsBroken(const ShieldObject* shield) { return !shield->IsRestored(); }
     static bool IsRestored(const ShieldObject* shield) { return shield->IsRestored(); }
     static bool IsFree(ShieldObject* shield) { return !shield->IsAnimating(); }
+};
+
+// Shared by the zones and queues that keep a list of the carriers standing in a volume.
+struct ZoneMembers {
+    template <class T>
+    static void Enter(std::vector<platform::Ref<T>>& list, platform::SceneObject* entered) {
+        if (!entered) return;
+        if (T* member = entered->GetComponent<T>()) list.emplace_back(member);
+    }
+    template <class T>
+    static void Exit(std::vector<platform::Ref<T>>& list, platform::SceneObject* left) {
+        if (!left) return;
+        T* member = left->GetComponent<T>();
+        if (!member) return;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->Get() == member) {
+                list.erase(it);
+                return;
+            }
+        }
+    }
+    // Subscribes (or unsubscribes) a component's enter and exit handlers to a volume.
+    template <class C>
+    static void Listen(SimpleTrigger* trigger, C* owner, void (C::*entered)(platform::SceneObject*),
+                       void (C::*exited)(platform::SceneObject*), bool on) {
+        if (!trigger) return;
+        if (on) {
+            trigger->OnEnter().Subscribe(owner, entered);
+            trigger->OnExit().Subscribe(owner, exited);
+        } else {
+            trigger->OnEnter().Unsubscribe(owner, entered);
+            trigger->OnExit().Unsubscribe(owner, exited);
+        }
+    }
 };

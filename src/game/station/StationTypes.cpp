@@ -3,7 +3,9 @@
 #include "game/station/AssistantManager.h"
 #include "game/station/ExchangeTable.h"
 #include "game/station/ExchangeTableUpgradeHandler.h"
+#include "game/station/Policeman.h"
 #include "game/station/ShieldCarriers.h"
+#include "game/station/ShieldQueues.h"
 
 void RegisterStationTypes(platform::TypeRegistry& r) {
     r.Component<PickTable>("PickTable");
@@ -19,4 +21,12 @@ void RegisterStationTypes(platform::TypeRegistry& r) {
     r.Component<ExchangeTableUpgradeHandler>("ExchangeTableUpgradeHandler");
     r.Component<ExchangeTableCapacityUI>("ExchangeTableCapacityUI");
     r.Component<ExchangeTableRepairUI>("ExchangeTableRepairUI");
+
+    r.Component<Actor_ShieldGiver>("Actor_ShieldGiver");
+    r.Component<Actor_ShieldReceiver>("Actor_ShieldReceiver");
+    r.Component<Policeman>("Policeman");
+    r.Component<Spawner_Policeman>("Spawner_Policeman");
+    r.Component<Queue_ShieldGiver>("Queue_ShieldGiver");
+    r.Component<Queue_ShieldReceiver>("Queue_ShieldReceiver");
+    r.Component<Worker_Cashier>("Worker_Cashier");
 }

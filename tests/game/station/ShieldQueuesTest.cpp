@@ -138,11 +138,20 @@ TEST_F(ShieldQueuesTest, TheReceivingCounterServesWithACashierAndAFreeShieldAndE
     // The payment: five notes of five, one every 0.1 s; a new policeman is spawned at once.
     EXPECT_EQ(On<MoneyStack>("Till")->ObjectCount(), 1);
     EXPECT_EQ(spawner->WaitingCount(), 0);
-    Frames(2);
+    Frames(1);
     EXPECT_EQ(spawner->WaitingCount(), 1) << "his place is filled in the next frame";
     Put("Cashier", Away());  // leaving now does not stop a payment under way
-    Seconds(0.5);
+    auto* paying = head->GetSceneObject().GetComponent<Policeman>();
+    // Five notes with 0.1 s after each, then the queue's delay of 0.1 s before he is told to leave
+    // (each wait ends on the first frame boundary at or after its time).
+    int frames = 2;  // since he took the shield
+    while (!paying->IsLeaving() && frames < 120) {
+        Frames(1);
+        ++frames;
+    }
     EXPECT_EQ(On<MoneyStack>("Till")->ObjectCount(), 5);
+    EXPECT_GE(frames, 36);
+    EXPECT_LE(frames, 43);
     Seconds(1.0);
     EXPECT_EQ(Till(), 25);
     ASSERT_TRUE(FramesUntil([&] { return Policemen() == 1; }, 15)) << "he walked out and was removed";

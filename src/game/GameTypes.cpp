@@ -10,6 +10,7 @@
 #include "game/presentation/PresentationGameTypes.h"
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
+#include "game/station/StationTypes.h"
 #include "game/zones/ZonesTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -31,5 +32,6 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterMovementTypes(registry);
     RegisterQueuesTypes(registry);
     RegisterPlayerTypes(registry);
+    RegisterStationTypes(registry);
     RegisterDemoTypes(registry);
 }

@@ -1,0 +1,221 @@
+#include "game/station/Policeman.h"
+
+#include "game/foundation/KelvoLogger.h"
+#include "game/foundation/ListExtensions.h"
+#include "game/presentation/PlayableManager.h"
+#include "game/station/ShieldCarriers.h"
+#include "game/station/ShieldQueues.h"
+#include "platform/core/Time.h"
+#include "platform/reflect/SceneData.h"
+
+void Actor_ShieldGiver::Describe(platform::TypeBuilder<Actor_ShieldGiver>& t) {
+    t.Base<QueueActorNavmeshBase>()
+        .Field("_shieldHoldPlace", &Actor_ShieldGiver::_shieldHoldPlace)
+        .Field("_shieldObject", &Actor_ShieldGiver::_shieldObject)
+        .Field("_shieldStack", &Actor_ShieldGiver::_shieldStack);
+}
+
+void Actor_ShieldGiver::Start() {
+    auto* pool = ShieldObjectPool::GetPool();
+    ShieldObject* shield = pool ? pool->GetObject() : nullptr;
+    if (!shield) {
+        KelvoLogger::Error("No shield pool to take the policeman's broken shield from.", &GetSceneObject());
+        return;
+    }
+    _shieldObject.Reset(shield);
+    platform::Transform& t = shield->Transform();
+    t.SetParent(_shieldHoldPlace ? _shieldHoldPlace.Get() : &GetTransform(), true);
+    t.SetLocalPosition(platform::Vec3(0.0f));
+    t.SetLocalRotation(platform::Quat(1, 0, 0, 0));
+}
+
+void Actor_ShieldGiver::Act() {
+    RaiseActionStartedEvent();
+    ShieldObject* shield = _shieldObject.Get();
+    if (ShieldObjectStack* stack = _shieldStack.Get(); stack && shield) {
+        stack->ReceiveObject(shield);
+        _shieldObject.Reset();
+    } else {
+        KelvoLogger::Warning("The policeman has no shield or nobody to give it to.", &GetSceneObject());
+    }
+    RaiseActionFinishedEvent();
+}
+
+void Actor_ShieldReceiver::Describe(platform::TypeBuilder<Actor_ShieldReceiver>& t) {
+    t.Base<QueueActorNavmeshBase>()
+        .Field("_valuePerMoneyObject", &Actor_ShieldReceiver::_valuePerMoneyObject)
+        .Field("_moneyObjectAmount", &Actor_ShieldReceiver::_moneyObjectAmount)
+        .Field("_dropInterval", &Actor_ShieldReceiver::_dropInterval)
+        .Field("_moneySpawnPosition", &Actor_ShieldReceiver::_moneySpawnPosition)
+        .Field("_moneyStack", &Actor_ShieldReceiver::_moneyStack)
+        .Field("_pickFromStack", &Actor_ShieldReceiver::_pickFromStack)
+        .Field("_shieldTravelSettings", &Actor_ShieldReceiver::_shieldTravelSettings)
+        .Field("_shieldHoldPoint", &Actor_ShieldReceiver::_shieldHoldPoint);
+}
+
+void Actor_ShieldReceiver::Act() {
+    RaiseActionStartedEvent();
+    ShieldObjectStack* counter = _pickFromStack.Get();
+    const int index =
+        counter ? ObjectStackExtensions::FindLastIndex(*counter, ShieldCarrierRules::IsFree) : -1;
+    platform::Transform* hold = _shieldHoldPoint ? _shieldHoldPoint.Get() : &GetTransform();
+    if (index < 0) {
+        // The counter holds its line while it has nothing ready, so this is a wiring fault; he
+        // neither takes nor pays anything.
+        KelvoLogger::Warning("No free shield on the counter for the policeman.", &GetSceneObject());
+        RaiseActionFinishedEvent();
+        return;
+    }
+    ShieldObject* shield = counter->GetObject(index);
+    _receivedShield.Reset(shield);
+    platform::Transform& t = shield->Transform();
+    t.SetParent(hold, true);
+
+    const float duration = _shieldTravelSettings.Duration;
+    _shieldRotation = platform::DORotate(t, platform::Vec3(-90, 0, 0), duration - 0.01f,
+                                         platform::RotateMode::WorldAxisAdd);
+    platform::Ref<ShieldObject> held(shield);
+    platform::Ref<platform::Transform> holdRef(hold);
+    _shieldJump = platform::DOJump(t, hold->Position(), _shieldTravelSettings.AnimPower, 1, duration);
+    _shieldJump.OnComplete([held, holdRef] {
+        ShieldObject* s = held.Get();
+        if (!s) return;
+        PlayableManager::PlayAtPosition("fx_shield_pickup", s->Transform().Position());
+        if (platform::Transform* h = holdRef.Get()) s->Transform().SetParent(h, true);
+    });
+
+    StartRoutine(Payment());
+    OnReceivedShield.Invoke();
+}
+
+platform::Routine Actor_ShieldReceiver::Payment() {
+    const platform::WaitSeconds betweenNotes{_dropInterval};
+    for (int i = 0; i < _moneyObjectAmount; ++i) {
+        auto* pool = Demo_MoneyObjectPool::GetPool();
+        MoneyStack* pile = _moneyStack.Get();
+        if (!pool || !pile) {
+            KelvoLogger::Warning("The policeman has no money pool or pile to pay into.", &GetSceneObject());
+            break;
+        }
+        if (Demo_MoneyObject* note = pool->GetObject()) {
+            note->SetValue(_valuePerMoneyObject);
+            const platform::Transform* from =
+                _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
+            note->Transform().SetPosition(from->Position());
+            pile->ReceiveObject(note);
+        }
+        co_await betweenNotes;
+    }
+    RaiseActionFinishedEvent();
+}
+
+void Policeman::Describe(platform::TypeBuilder<Policeman>& t) {
+    t.Field("_giverActor", &Policeman::_giverActor)
+        .Field("_receiverActor", &Policeman::_receiverActor)
+        .Field("_characterController", &Policeman::_characterController)
+        .Field("_weightController", &Policeman::_weightController)
+        .Field("_giverQueue", &Policeman::_giverQueue)
+        .Field("_receiverQueue", &Policeman::_receiverQueue)
+        .Field("_leavePosition", &Policeman::_leavePosition)
+        .Operation("JoinGiverQueue", &Policeman::JoinGiverQueue);
+}
+
+void Policeman::SetQueues(Queue_ShieldGiver* giverQueue, Queue_ShieldReceiver* receiverQueue) {
+    _giverQueue.Reset(giverQueue);
+    _receiverQueue.Reset(receiverQueue);
+}
+
+void Policeman::JoinGiverQueue() {
+    if (Queue_ShieldGiver* queue = _giverQueue.Get()) queue->Join(_giverActor.Get());
+}
+
+void Policeman::Start() {
+    Actor_ShieldGiver* giver = _giverActor.Get();
+    Actor_ShieldReceiver* receiver = _receiverActor.Get();
+    if (!giver || !receiver) {
+        KelvoLogger::Error("The policeman needs his giving and receiving actors.", &GetSceneObject());
+        return;
+    }
+    receiver->SetEnabled(false);
+    giver->OnShieldGiven.Subscribe(this, &Policeman::ShieldGive);
+    receiver->OnLeave.Subscribe(this, &Policeman::Leave);
+    receiver->OnReceivedShield.Subscribe(this, &Policeman::ShieldReceive);
+}
+
+void Policeman::OnDestroy() {
+    if (CharacterControllerDestination* controller = _characterController.Get())
+        controller->DestinationReached.Unsubscribe(this, &Policeman::LeavePositionReached);
+}
+
+void Policeman::ShieldGive() {
+    Actor_ShieldReceiver* receiver = _receiverActor.Get();
+    if (receiver) receiver->SetEnabled(true);
+    if (Actor_ShieldGiver* giver = _giverActor.Get()) giver->SetEnabled(false);
+    if (Queue_ShieldReceiver* queue = _receiverQueue.Get()) queue->Join(receiver);
+    if (AnimatorWeightController* weights = _weightController.Get()) weights->ChangeWeight(1, 0);
+}
+
+void Policeman::ShieldReceive() {
+    if (AnimatorWeightController* weights = _weightController.Get()) weights->ChangeWeight(2, 1);
+    OnShieldReceived.Invoke(this);
+    KelvoLogger::Message("RECEIVED", this);
+}
+
+void Policeman::Leave() {
+    _leaving = true;
+    CharacterControllerDestination* controller = _characterController.Get();
+    if (!controller) {
+        platform::Engine::Destroy(GetSceneObject());
+        return;
+    }
+    controller->DestinationReached.Subscribe(this, &Policeman::LeavePositionReached);
+    controller->SetDestination(_leavePosition);
+}
+
+void Policeman::LeavePositionReached() {
+    platform::Engine::Destroy(GetSceneObject());
+}
+
+void Spawner_Policeman::Describe(platform::TypeBuilder<Spawner_Policeman>& t) {
+    t.Field("_shieldGiverTemplate", &Spawner_Policeman::_shieldGiverTemplate)
+        .Field("_shieldGiverQueue", &Spawner_Policeman::_shieldGiverQueue)
+        .Field("_receiverGiverQueue", &Spawner_Policeman::_receiverGiverQueue)
+        .Field("_spawnPoint", &Spawner_Policeman::_spawnPoint)
+        .Field("_spawnCount", &Spawner_Policeman::_spawnCount)
+        .Field("_spawnInterval", &Spawner_Policeman::_spawnInterval)
+        .Field("_time", &Spawner_Policeman::_time);
+}
+
+void Spawner_Policeman::Update() {
+    _time -= platform::Time::DeltaTime();
+    // One destroyed before he got his shield can never get it: he no longer holds a place.
+    std::erase_if(_policemen, [](const platform::Ref<Policeman>& p) { return !p; });
+    if (_time > 0 || static_cast<int>(_policemen.size()) >= _spawnCount) return;
+    if (Spawn()) _time = _spawnInterval;
+}
+
+Policeman* Spawner_Policeman::Spawn() {
+    const Policeman* templ = _shieldGiverTemplate.Get();
+    Queue_ShieldGiver* giverQueue = _shieldGiverQueue.Get();
+    if (!templ || !giverQueue) {
+        KelvoLogger::Warning("The policeman spawner needs a template and a giving queue.", &GetSceneObject());
+        return nullptr;
+    }
+    const platform::Transform& at = _spawnPoint ? *_spawnPoint.Get() : GetTransform();
+    platform::SceneObject& copy =
+        platform::Instantiate(templ->GetSceneObject(), at.Position(), at.Rotation());
+    auto* policeman = copy.GetComponent<Policeman>();
+    if (!policeman) return nullptr;
+    policeman->SetQueues(giverQueue, _receiverGiverQueue.Get());
+    policeman->SetLeavePosition(at.Position());
+    policeman->OnShieldReceived.Subscribe(this, &Spawner_Policeman::RemovePoliceman);
+    giverQueue->Join(policeman->GiverActor());
+    _policemen.emplace_back(policeman);
+    return policeman;
+}
+
+void Spawner_Policeman::RemovePoliceman(Policeman* policeman) {
+    auto it = std::find_if(_policemen.begin(), _policemen.end(),
+                           [policeman](const platform::Ref<Policeman>& p) { return p.Get() == policeman; });
+    if (it != _policemen.end()) _policemen.erase(it);
+}

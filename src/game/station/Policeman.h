@@ -1,0 +1,135 @@
+#pragma once
+// The station's customers. A policeman comes in with a broken shield, queues at the giving counter
+// and hands it to whoever serves there, queues at the receiving counter, takes a restored shield,
+// pays in money notes onto the counter's pile and walks back out, where he is removed. He plays two
+// queue actors in turn (the giver, then the receiver); the spawner keeps a fixed number of them
+// waiting.
+#include <vector>
+
+#include "game/movement/CharacterControllerDestination.h"
+#include "game/presentation/AnimatorWeightController.h"
+#include "game/queues/QueueActorNavmeshBase.h"
+#include "game/stacks/Demo_MoneyObject.h"
+#include "game/stacks/ObjectTravelAnimationSettings.h"
+#include "game/stacks/ShieldObject.h"
+#include "platform/events/Event.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/routines/Routine.h"
+#include "platform/tween/Tween.h"
+
+class Queue_ShieldGiver;
+class Queue_ShieldReceiver;
+
+class Actor_ShieldGiver : public QueueActorNavmeshBase {
+public:
+    static void Describe(platform::TypeBuilder<Actor_ShieldGiver>& t);
+
+    // Raised when he is told to leave the giving queue.
+    platform::Event<> OnShieldGiven;
+
+    // Comes in holding a broken shield from the pool.
+    void Start() override;
+    // The shield travels onto the serving carrier's stack; done at once.
+    void Act() override;
+    void Leave() override { OnShieldGiven.Invoke(); }
+
+    void SetShieldStack(ShieldObjectStack* stack) { _shieldStack.Reset(stack); }
+    ShieldObject* Shield() const { return _shieldObject.Get(); }
+
+private:
+    platform::Ref<platform::Transform> _shieldHoldPlace;
+    platform::Ref<ShieldObject> _shieldObject;
+    platform::Ref<ShieldObjectStack> _shieldStack;
+};
+
+class Actor_ShieldReceiver : public QueueActorNavmeshBase {
+public:
+    static void Describe(platform::TypeBuilder<Actor_ShieldReceiver>& t);
+
+    platform::Event<> OnReceivedShield;
+    platform::Event<> OnLeave;
+
+    // Takes the topmost free shield off the counter into his hands, then pays note by note.
+    void Act() override;
+    void Leave() override { OnLeave.Invoke(); }
+
+    void SetMoneyStack(MoneyStack* moneyStack) { _moneyStack.Reset(moneyStack); }
+    void SetShieldStack(ShieldObjectStack* shieldStack) { _pickFromStack.Reset(shieldStack); }
+    ShieldObject* ReceivedShield() const { return _receivedShield.Get(); }
+
+private:
+    platform::Routine Payment();
+
+    int _valuePerMoneyObject = 1;
+    int _moneyObjectAmount = 1;
+    float _dropInterval = 0.1f;
+    platform::Ref<platform::Transform> _moneySpawnPosition;
+    platform::Ref<MoneyStack> _moneyStack;
+    platform::Ref<ShieldObjectStack> _pickFromStack;
+    ObjectTravelAnimationSettings _shieldTravelSettings;
+    platform::Ref<platform::Transform> _shieldHoldPoint;
+    platform::Ref<ShieldObject> _receivedShield;
+    platform::Tween _shieldRotation;
+    platform::Tween _shieldJump;
+};
+
+class Policeman : public platform::Behaviour {
+public:
+    static void Describe(platform::TypeBuilder<Policeman>& t);
+
+    // Raised when he has taken his restored shield.
+    platform::Event<Policeman*> OnShieldReceived;
+
+    Actor_ShieldGiver* GiverActor() const { return _giverActor.Get(); }
+    Actor_ShieldReceiver* ReceiverActor() const { return _receiverActor.Get(); }
+    AnimatorWeightController* WeightController() const { return _weightController.Get(); }
+
+    void SetQueues(Queue_ShieldGiver* giverQueue, Queue_ShieldReceiver* receiverQueue);
+    void SetLeavePosition(platform::Vec3 leavePosition) { _leavePosition = leavePosition; }
+    void JoinGiverQueue();
+
+    void Start() override;
+    void OnDestroy() override;
+
+    void ShieldGive();
+    void ShieldReceive();
+    // Walks to the leave position and is removed there.
+    void Leave();
+
+    bool IsLeaving() const { return _leaving; }
+
+private:
+    void LeavePositionReached();
+
+    platform::Ref<Actor_ShieldGiver> _giverActor;
+    platform::Ref<Actor_ShieldReceiver> _receiverActor;
+    platform::Ref<CharacterControllerDestination> _characterController;
+    platform::Ref<AnimatorWeightController> _weightController;
+    platform::Ref<Queue_ShieldGiver> _giverQueue;
+    platform::Ref<Queue_ShieldReceiver> _receiverQueue;
+    platform::Vec3 _leavePosition{0.0f};
+    bool _leaving = false;
+};
+
+class Spawner_Policeman : public platform::Behaviour {
+public:
+    static void Describe(platform::TypeBuilder<Spawner_Policeman>& t);
+
+    void Update() override;
+    void RemovePoliceman(Policeman* policeman);
+
+    // The spawned policemen that have not received their shield yet.
+    int WaitingCount() const { return static_cast<int>(_policemen.size()); }
+
+private:
+    Policeman* Spawn();
+
+    platform::Ref<Policeman> _shieldGiverTemplate;
+    platform::Ref<Queue_ShieldGiver> _shieldGiverQueue;
+    platform::Ref<Queue_ShieldReceiver> _receiverGiverQueue;
+    platform::Ref<platform::Transform> _spawnPoint;
+    int _spawnCount = 6;
+    float _spawnInterval = 1.0f;
+    float _time = 0;
+    std::vector<platform::Ref<Policeman>> _policemen;
+};

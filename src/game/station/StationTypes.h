@@ -1,0 +1,5 @@
+#pragma once
+// Registers the station's types (shields' carriers, tables, policemen, the assistants' registry).
+#include "platform/reflect/TypeRegistry.h"
+
+void RegisterStationTypes(platform::TypeRegistry& registry);

@@ -1,0 +1,178 @@
+// Policemen and their two counters on a real navigation surface: the spawner keeps a fixed number
+// waiting, the giving counter waits for a carrier with space, the receiving counter moves restored
+// shields onto the counter and serves only with a cashier and a free shield, and each policeman pays
+// his notes and walks out.
+#include "StationTestSupport.h"
+#include "game/station/Policeman.h"
+#include "game/station/ShieldQueues.h"
+
+namespace station_test {
+namespace {
+
+// Giving line ends at (0, 0, -2) with its serving zone beside it at (3, 0, -2); receiving line ends
+// at (8, 0, -2), the counter at (8, 1, 0), the delivery zone at (12, 0, -2), the cashier zone at
+// (12, 0, 2). Policemen come in at (-4, 0, -14).
+std::string CountersScene(int spawnCount, float receiveInterval = 0.5f) {
+    auto zone = [](const char* name, const char* position, const char* filter) {
+        return std::string(R"({"name": ")") + name + R"(", "position": )" + position + R"(, "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+            {"type": "SimpleTrigger", "_triggerType": "Component", "_stringValue": ")" +
+               filter + R"("}]},)";
+    };
+    return R"(
+        {"name": "Floor", "position": [0, -0.5, 0], "components": [
+            {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "NavMeshModifier", "size": [60, 1, 60]}]},
+        {"name": "Surface", "components": [{"type": "NavMeshSurface"}]},
+        {"name": "MoneyPool", "components": [
+            {"type": "Demo_MoneyObjectPool", "_pooledObject": {"prefab": "prefabs/MoneyNote.json"}, "_startSize": 20}]},
+        {"name": "Playables", "components": [{"type": "PlayableManager", "_objectPoolDatabase": {"asset": "PlayableDatabase"}}]},
+        {"name": "GiveLine", "components": [{"type": "BezierPath", "anchors": [[0, 0, -12], [0, 0, -2]]}]},
+        {"name": "ReceiveLine", "components": [{"type": "BezierPath", "anchors": [[8, 0, -12], [8, 0, -2]]}]},
+        {"name": "Counter", "position": [8, 1, 0], "components": [{"type": "ShieldObjectStack",
+            "_receiveAnimationSettings": {"Duration": 0.2, "RotationDuration": 0.2}}]},
+        {"name": "Till", "position": [10, 0, 0], "components": [{"type": "MoneyStack"}]},)" +
+           zone("GiveZone", "[3, 0, -2]", "Worker_BrokenShieldCollector") +
+           zone("DeliveryZone", "[12, 0, -2]", "Worker_RestoredShieldCollector") +
+           zone("CashierZone", "[12, 0, 2]", "Worker_Cashier") + R"(
+        {"name": "GiverQueue", "components": [{"type": "Queue_ShieldGiver", "_queuePath": {"ref": "GiveLine"},
+            "_distanceBetweenActors": 1.2, "_workerTrigger": {"ref": "GiveZone", "component": "SimpleTrigger"}}]},
+        {"name": "ReceiverQueue", "components": [{"type": "Queue_ShieldReceiver", "_queuePath": {"ref": "ReceiveLine"},
+            "_distanceBetweenActors": 1.2, "_receiveStack": {"ref": "Counter", "component": "ShieldObjectStack"},
+            "_moneyStack": {"ref": "Till", "component": "MoneyStack"}, "_receiveInterval": )" +
+           std::to_string(receiveInterval) + R"(,
+            "_workerTrigger": {"ref": "DeliveryZone", "component": "SimpleTrigger"},
+            "_cashierTrigger": {"ref": "CashierZone", "component": "SimpleTrigger"}}]},
+        {"name": "Door", "position": [-4, 0, -14]},
+        {"name": "Spawner", "components": [{"type": "Spawner_Policeman",
+            "_shieldGiverTemplate": {"prefab": "prefabs/Policeman.json"},
+            "_shieldGiverQueue": {"ref": "GiverQueue"}, "_receiverGiverQueue": {"ref": "ReceiverQueue"},
+            "_spawnPoint": {"ref": "Door"}, "_spawnCount": )" +
+           std::to_string(spawnCount) + R"(, "_spawnInterval": 0.5}]},
+        {"name": "Cashier", "position": [100, 0, 100], "components": [
+            {"type": "SphereCollider", "radius": 0.3}, {"type": "Worker_Cashier"}]})";
+}
+
+std::string Carrier(const std::string& name, int capacity, int priority = 0) {
+    const std::string c = std::to_string(capacity), p = std::to_string(priority);
+    return R"(,{"name": ")" + name + R"(", "position": [100, 0, 100], "components": [
+            {"type": "SphereCollider", "radius": 0.3},
+            {"type": "ShieldObjectStack", "_receiveAnimationSettings": {"Duration": 0.2, "RotationDuration": 0.2}},
+            {"type": "Worker_BrokenShieldCollector", "_capacity": )" +
+           c + R"(, "_priority": )" + p + R"(,
+             "_shieldStack": {"ref": ")" +
+           name + R"(", "component": "ShieldObjectStack"}},
+            {"type": "Worker_RestoredShieldCollector", "_capacity": )" +
+           c + R"(, "_priority": )" + p + R"(,
+             "_receiveStack": {"ref": ")" +
+           name + R"(", "component": "ShieldObjectStack"}}]})";
+}
+
+class ShieldQueuesTest : public StationWorld {
+protected:
+    int Count(const std::string& stack) { return On<ShieldObjectStack>(stack)->ObjectCount(); }
+    void Restore(const std::string& stack) {
+        for (const auto& s : On<ShieldObjectStack>(stack)->GetObjectList())
+            s->SetState(ShieldObject::ShieldState::Restored);
+    }
+    int Policemen() {
+        int n = 0;
+        for (platform::SceneObject* root : engine.ActiveScene().Roots())
+            n += root->GetComponent<Policeman>() != nullptr;
+        return n;
+    }
+    int Till() {
+        int total = 0;
+        for (const auto& note : On<MoneyStack>("Till")->GetObjectList()) total += note->Value();
+        return total;
+    }
+};
+
+TEST_F(ShieldQueuesTest, TheGivingCounterWaitsForACarrierWithSpaceNotForAFullOne) {
+    BuildScene(CountersScene(2) + Carrier("Full", 0, 9) + Carrier("Helper", 2));
+    auto* queue = On<Queue_ShieldGiver>("GiverQueue");
+    Seconds(8);  // both have walked up; the first stands at the counter
+    EXPECT_EQ(Policemen(), 2);
+    ASSERT_TRUE(queue->CurrentActor());
+    EXPECT_TRUE(queue->CurrentActor()->Shield()) << "nobody serves: he keeps his shield";
+
+    Put("Full", Vec3(3, 0, -2.4f));
+    EXPECT_TRUE(queue->IsPaused()) << "a full carrier does not open the counter";
+    Seconds(2);
+    EXPECT_TRUE(queue->CurrentActor()->Shield());
+
+    Put("Helper", Vec3(3, 0, -1.6f));
+    EXPECT_FALSE(queue->IsPaused());
+    ASSERT_TRUE(FramesUntil([&] { return Count("Helper") == 2; }, 8)) << "both policemen served";
+    EXPECT_EQ(Count("Full"), 0);
+    EXPECT_FALSE(On<ShieldObjectStack>("Helper")->ObjectAt(0)->IsRestored());
+    EXPECT_TRUE(queue->IsPaused()) << "the helper is full now";
+}
+
+TEST_F(ShieldQueuesTest, TheReceivingCounterServesWithACashierAndAFreeShieldAndEachPolicemanPays) {
+    BuildScene(CountersScene(1) + Carrier("Officer", 5) + Carrier("Helper", 5));
+    auto* receiver = On<Queue_ShieldReceiver>("ReceiverQueue");
+    auto* spawner = On<Spawner_Policeman>("Spawner");
+    Put("Officer", Vec3(3, 0, -2));
+    ASSERT_TRUE(FramesUntil([&] { return Count("Officer") == 1; }, 10))
+        << "the first policeman gave his shield";
+    EXPECT_EQ(spawner->WaitingCount(), 1) << "he counts until he has a restored shield";
+    Frames(60);
+    EXPECT_EQ(Policemen(), 1) << "no second one while the first has not received";
+
+    // The shield was repaired elsewhere; the officer brings it to the delivery zone.
+    Restore("Officer");
+    Put("Officer", Vec3(12, 0, -2));
+    EXPECT_EQ(Count("Counter"), 1) << "the countdown ran out long ago: at once";
+    Seconds(6);
+    auto* head = receiver->CurrentActor();
+    ASSERT_TRUE(head) << "he walked up to the counter";
+    EXPECT_TRUE(receiver->IsPaused()) << "no cashier";
+    EXPECT_EQ(Count("Counter"), 1);
+
+    Put("Cashier", Vec3(12, 0, 2));
+    EXPECT_EQ(Count("Counter"), 0) << "served in the frame the cashier arrives";
+    EXPECT_TRUE(receiver->IsPaused()) << "the last free shield is gone";
+    ShieldObject* taken = head->ReceivedShield();
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken->IsRestored());
+    // The payment: five notes of five, one every 0.1 s; a new policeman is spawned at once.
+    EXPECT_EQ(On<MoneyStack>("Till")->ObjectCount(), 1);
+    EXPECT_EQ(spawner->WaitingCount(), 0);
+    Frames(1);
+    EXPECT_EQ(spawner->WaitingCount(), 1) << "his place is filled in the next frame";
+    Put("Cashier", Away());  // leaving now does not stop a payment under way
+    auto* paying = head->GetSceneObject().GetComponent<Policeman>();
+    // Five notes with 0.1 s after each, then the queue's delay of 0.1 s before he is told to leave
+    // (each wait ends on the first frame boundary at or after its time).
+    int frames = 2;  // since he took the shield
+    while (!paying->IsLeaving() && frames < 120) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(On<MoneyStack>("Till")->ObjectCount(), 5);
+    EXPECT_GE(frames, 36);
+    EXPECT_LE(frames, 43);
+    Seconds(1.0);
+    EXPECT_EQ(Till(), 25);
+    ASSERT_TRUE(FramesUntil([&] { return Policemen() == 1; }, 15)) << "he walked out and was removed";
+
+    // The next one gives his shield to a helper and lines up; a shield flying onto the counter does
+    // not open it before it has landed.
+    Put("Helper", Vec3(3, 0, -2));
+    ASSERT_TRUE(
+        FramesUntil([&] { return receiver->CurrentActor() && receiver->CurrentActor() != head; }, 20));
+    Put("Cashier", Vec3(12, 0, 2));
+    Seconds(6);
+    EXPECT_TRUE(receiver->IsPaused()) << "nothing on the counter";
+    ShieldObject* next = ShieldObjectPool::GetPool()->GetObject();
+    next->SetState(ShieldObject::ShieldState::Restored);
+    On<ShieldObjectStack>("Officer")->InitializeWithObjects({next});
+    Frames(1);
+    ASSERT_EQ(Count("Counter"), 1);
+    EXPECT_TRUE(receiver->IsPaused()) << "still flying";
+    ASSERT_TRUE(FramesUntil([&] { return Count("Counter") == 0; }, 0.5)) << "taken once it landed";
+    EXPECT_EQ(receiver->CurrentActor()->ReceivedShield(), next);
+}
+
+}  // namespace
+}  // namespace station_test

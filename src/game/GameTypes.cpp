@@ -8,6 +8,7 @@
 #include "game/payments/PaymentsTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
+#include "game/progression/ProgressionTypes.h"
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "game/zones/ZonesTypes.h"
@@ -31,5 +32,6 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterMovementTypes(registry);
     RegisterQueuesTypes(registry);
     RegisterPlayerTypes(registry);
+    RegisterProgressionTypes(registry);
     RegisterDemoTypes(registry);
 }

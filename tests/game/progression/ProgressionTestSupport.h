@@ -15,8 +15,7 @@ using StatSystem::Stat;
 using StatSystem::StatUpgradeSystem;
 using StatUpgradeData = StatSystem::StatUpgradeSystem::StatUpgradeData;
 
-// Money and gems are restored first, so a stat's price resource holds its saved amount when the stats
-// load.
+// The game database's subsystems: the resources, then the stats.
 inline constexpr const char* kSubsystems = R"([{"asset": "ResourceSystem"}, {"asset": "StatUpgradeSystem"}])";
 
 class ProgressionWorld : public persistence_test::SaveWorld {

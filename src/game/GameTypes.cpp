@@ -8,6 +8,7 @@
 #include "game/payments/PaymentsTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/presentation/PresentationGameTypes.h"
+#include "game/progression/ProgressionTypes.h"
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "game/station/StationTypes.h"
@@ -33,5 +34,6 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterQueuesTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterStationTypes(registry);
+    RegisterProgressionTypes(registry);
     RegisterDemoTypes(registry);
 }

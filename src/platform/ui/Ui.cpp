@@ -161,7 +161,8 @@ bool CanvasGroup::AllowsRaycasts(const SceneObject& object) {
 void Image::Describe(TypeBuilder<Image>& t) {
     t.Field("sprite", &Image::_sprite)
         .Field("color", &Image::_color)
-        .Field("type", &Image::_type)
+        // Not "type": that key names the component in data.
+        .Field("imageType", &Image::_type)
         .Field("fillMethod", &Image::_fillMethod)
         .Field("fillAmount", &Image::_fillAmount)
         .Field("raycastTarget", &Image::_raycastTarget)

@@ -5,6 +5,7 @@
 
 #include "PresentFixture.h"
 #include "platform/input/JoystickState.h"
+#include "platform/reflect/SceneData.h"
 #include "platform/render/TextLabel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -58,6 +59,19 @@ TEST_F(UiTest, ImageFillIsClampedToZeroOne) {
 
     LoadScene(R"({"objects": [{"name": "Bar", "components": [{"type": "Image", "fillAmount": 7}]}]})");
     EXPECT_EQ(engine.FindObject("Bar")->GetComponent<Image>()->FillAmount(), 1) << "data is clamped too";
+}
+
+TEST_F(UiTest, AnImageKeepsItsTypeFromDataAndInCopies) {
+    LoadScene(R"({"objects": [{"name": "Ring", "components": [
+        {"type": "Image", "imageType": "Filled", "fillMethod": "Radial360", "fillAmount": 0.25}]}]})");
+    const SceneObject& original = *engine.FindObject("Ring");
+    ASSERT_NE(original.GetComponent<Image>(), nullptr);
+    EXPECT_EQ(original.GetComponent<Image>()->Type(), ImageType::Filled);
+    const Image* copy = Instantiate(original).GetComponent<Image>();
+    ASSERT_NE(copy, nullptr) << "a copy keeps its image";
+    EXPECT_EQ(copy->Type(), ImageType::Filled);
+    EXPECT_EQ(copy->GetFillMethod(), FillMethod::Radial360);
+    EXPECT_FLOAT_EQ(copy->FillAmount(), 0.25f);
 }
 
 TEST_F(UiTest, TweensFillAndFadeToTheirTargets) {

@@ -3,6 +3,7 @@
 // provider brings the repaired ones to the receiving counter, where a hired cashier lets the line be
 // served. Assistants without a place to go wait where they are.
 #include <glm/geometric.hpp>
+#include <map>
 
 #include "StationTestSupport.h"
 #include "game/station/AssistantManager.h"
@@ -10,6 +11,7 @@
 #include "game/station/ExchangeTable.h"
 #include "game/station/Policeman.h"
 #include "game/station/ShieldQueues.h"
+#include "platform/math/Random.h"
 
 namespace station_test {
 namespace {
@@ -231,6 +233,45 @@ TEST_F(AssistantsTest, ATakerLeavesHalfASecondAfterItsFirstShieldWithWhatItHolds
     ASSERT_TRUE(FramesUntil([&] { return Count("Taker") == 0; }, 8)) << "both dropped at the table";
     ASSERT_TRUE(FramesUntil([&] { return Count("Table/Out") == 2; }, 3)) << "and repaired there";
     ASSERT_TRUE(FramesUntil([&] { return Near("Taker", Vec3(0, 0, 0), 0.2f); }, 8)) << "and back";
+}
+
+TEST_F(AssistantsTest, EachTripChoosesAnyRegisteredTableAndASwitchedOffOneNoMore) {
+    platform::Random::InitState(99);
+    BuildScene(Floor() + R"({"name": "PickSpot", "position": [0, 0, 0],
+            "components": [{"type": "PickTable", "PickPoint": {"ref": "PickSpot"}}]},)" +
+               Table("Left", "[-4, 0, 8]", "[-8, 0, 14]") + Table("Right", "[4, 0, 8]", "[8, 0, 14]") +
+               Assistant("Taker", "[0, 0, 0]", true));
+    // One trip: a shield at the pick spot, then the table whose drop zone emptied the taker.
+    auto trip = [&]() -> std::string {
+        EXPECT_TRUE(FramesUntil([&] { return Near("Taker", Vec3(0, 0, 0), 0.2f); }, 10));
+        Load("Taker", 1);
+        EXPECT_TRUE(FramesUntil([&] { return Count("Taker") == 0; }, 10));
+        if (Near("Taker", Vec3(-4, 0, 8), 1.8f)) return "Left";
+        if (Near("Taker", Vec3(4, 0, 8), 1.8f)) return "Right";
+        return "?";
+    };
+    std::map<std::string, int> trips;
+    for (int i = 0; i < 12; ++i) ++trips[trip()];
+    EXPECT_GT(trips["Left"], 0);
+    EXPECT_GT(trips["Right"], 0);
+    EXPECT_EQ(trips["?"], 0);
+
+    Object("Right").SetActive(false);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(trip(), "Left");
+}
+
+TEST_F(AssistantsTest, AnAssistantSwitchedOffAndOnAgainGoesBackToWork) {
+    BuildScene(Floor() + R"({"name": "PickSpot", "position": [5, 0, 0],
+            "components": [{"type": "PickTable", "PickPoint": {"ref": "PickSpot"}}]},)" +
+               Table("Table", "[0, 0, 8]", "[8, 0, 8]") + Assistant("Taker", "[0, 0, 0]", true));
+    ASSERT_TRUE(FramesUntil([&] { return Near("Taker", Vec3(5, 0, 0), 0.2f); }, 5));
+    Object("Taker").SetActive(false);
+    Load("Taker", 1);
+    Seconds(2);
+    EXPECT_EQ(Count("Table/In") + Count("Table/Out"), 0);
+    Object("Taker").SetActive(true);
+    ASSERT_TRUE(FramesUntil([&] { return Count("Taker") == 0; }, 8)) << "the routine started again";
+    EXPECT_TRUE(Near("Taker", Vec3(0, 0, 8), 1.8f));
 }
 
 }  // namespace

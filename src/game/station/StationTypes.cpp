@@ -1,6 +1,7 @@
 #include "game/station/StationTypes.h"
 
 #include "game/station/AssistantManager.h"
+#include "game/station/Assistants.h"
 #include "game/station/ExchangeTable.h"
 #include "game/station/ExchangeTableUpgradeHandler.h"
 #include "game/station/Policeman.h"
@@ -29,4 +30,8 @@ void RegisterStationTypes(platform::TypeRegistry& r) {
     r.Component<Queue_ShieldGiver>("Queue_ShieldGiver");
     r.Component<Queue_ShieldReceiver>("Queue_ShieldReceiver");
     r.Component<Worker_Cashier>("Worker_Cashier");
+
+    r.Component<Assistant_BrokenShieldTaker>("Assistant_BrokenShieldTaker");
+    r.Component<Assistant_RestoredShieldProvider>("Assistant_RestoredShieldProvider");
+    r.Component<Cashier>("Cashier");
 }

@@ -47,18 +47,7 @@ std::string TableScene(int capacity, float exchangeTime = 1.0f) {
 
 // A carrier of both kinds over one stack, as the officer is.
 std::string Carrier(const std::string& name, int priority, int capacity = 10) {
-    const std::string p = std::to_string(priority), c = std::to_string(capacity);
-    return R"(,{"name": ")" + name + R"(", "position": [100, 0, 100], "components": [
-            {"type": "SphereCollider", "radius": 0.3},
-            {"type": "ShieldObjectStack", "_receiveAnimationSettings": {"Duration": 0.1, "RotationDuration": 0.1}},
-            {"type": "Worker_BrokenShieldCollector", "_capacity": )" +
-           c + R"(, "_priority": )" + p + R"(,
-             "_shieldStack": {"ref": ")" +
-           name + R"(", "component": "ShieldObjectStack"}},
-            {"type": "Worker_RestoredShieldCollector", "_capacity": )" +
-           c + R"(, "_priority": )" + p + R"(,
-             "_receiveStack": {"ref": ")" +
-           name + R"(", "component": "ShieldObjectStack"}}]})";
+    return CarrierObject(name, capacity, priority, 0.1f);
 }
 
 class ExchangeTableTest : public StationWorld {

@@ -53,18 +53,7 @@ std::string CountersScene(int spawnCount, float receiveInterval = 0.5f) {
 }
 
 std::string Carrier(const std::string& name, int capacity, int priority = 0) {
-    const std::string c = std::to_string(capacity), p = std::to_string(priority);
-    return R"(,{"name": ")" + name + R"(", "position": [100, 0, 100], "components": [
-            {"type": "SphereCollider", "radius": 0.3},
-            {"type": "ShieldObjectStack", "_receiveAnimationSettings": {"Duration": 0.2, "RotationDuration": 0.2}},
-            {"type": "Worker_BrokenShieldCollector", "_capacity": )" +
-           c + R"(, "_priority": )" + p + R"(,
-             "_shieldStack": {"ref": ")" +
-           name + R"(", "component": "ShieldObjectStack"}},
-            {"type": "Worker_RestoredShieldCollector", "_capacity": )" +
-           c + R"(, "_priority": )" + p + R"(,
-             "_receiveStack": {"ref": ")" +
-           name + R"(", "component": "ShieldObjectStack"}}]})";
+    return CarrierObject(name, capacity, priority, 0.2f);
 }
 
 class ShieldQueuesTest : public StationWorld {

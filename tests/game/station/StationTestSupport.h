@@ -16,6 +16,25 @@ namespace station_test {
 
 using platform::Vec3;
 
+// A carrier of both kinds over one stack, as the officer is, standing far off until moved; its shields
+// fly onto the stack in `flightSeconds`.
+inline std::string CarrierObject(const std::string& name, int capacity, int priority, float flightSeconds) {
+    const std::string c = std::to_string(capacity), p = std::to_string(priority),
+                      d = std::to_string(flightSeconds);
+    return R"(,{"name": ")" + name + R"(", "position": [100, 0, 100], "components": [
+            {"type": "SphereCollider", "radius": 0.3},
+            {"type": "ShieldObjectStack", "_receiveAnimationSettings": {"Duration": )" +
+           d + R"(, "RotationDuration": )" + d + R"(}},
+            {"type": "Worker_BrokenShieldCollector", "_capacity": )" +
+           c + R"(, "_priority": )" + p + R"(,
+             "_shieldStack": {"ref": ")" +
+           name + R"(", "component": "ShieldObjectStack"}},
+            {"type": "Worker_RestoredShieldCollector", "_capacity": )" +
+           c + R"(, "_priority": )" + p + R"(,
+             "_receiveStack": {"ref": ")" +
+           name + R"(", "component": "ShieldObjectStack"}}]})";
+}
+
 class StationWorld : public testing_support::TestWorld {
 protected:
     StationWorld() { engine.SetFixedDeltaTime(engine.HeadlessFrameTime()); }

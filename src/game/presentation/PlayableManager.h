@@ -74,6 +74,8 @@ public:
         _defaultParentList = std::move(list);
     }
     std::shared_ptr<Pool> InnerPool(const std::string& key) const;
+    // Every id's pool, by id.
+    const std::map<std::string, std::shared_ptr<Pool>>& Pools() const { return _objectPools; }
 
 private:
     void CreateObjectPool(const PlayablePooledObjectEntry& entry);

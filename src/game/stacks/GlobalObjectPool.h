@@ -8,8 +8,16 @@
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 
+// What any global pool tells about itself, whatever its object type (the run report lists them all).
+class IGlobalObjectPool {
+public:
+    virtual ~IGlobalObjectPool() = default;
+    // The most objects of the pool that existed at once.
+    virtual int LargestSize() const = 0;
+};
+
 template <class TPooledObject>
-class GlobalObjectPool : public Singleton<GlobalObjectPool<TPooledObject>> {
+class GlobalObjectPool : public Singleton<GlobalObjectPool<TPooledObject>>, public IGlobalObjectPool {
     using Base = Singleton<GlobalObjectPool<TPooledObject>>;
 
 public:
@@ -42,6 +50,8 @@ public:
                                              [this](TPooledObject* o) { ReleaseAction(o); },
                                              [this](TPooledObject* o) { DestroyAction(o); }, _startSize, _maxSize);
     }
+
+    int LargestSize() const override { return _objectPool ? _objectPool->LargestCountAll() : 0; }
 
     // For tests and tools.
     const std::shared_ptr<Pool>& InnerPool() const { return _objectPool; }

@@ -32,7 +32,7 @@ public:
         if (!item) {
             item = _create ? _create() : nullptr;
             if (!item) return nullptr;
-            ++_countAll;
+            if (++_countAll > _largestCountAll) _largestCountAll = _countAll;
         }
         if (_onGet) _onGet(item);
         return item;
@@ -51,6 +51,8 @@ public:
 
     int CountInactive() const { return static_cast<int>(_stored.size()); }
     int CountAll() const { return _countAll; }
+    // The most objects of this pool that existed at once, stored or handed out: how far it grew.
+    int LargestCountAll() const { return _largestCountAll; }
     int MaxSize() const { return _maxSize; }
 
     void Clear() {
@@ -66,6 +68,7 @@ private:
     std::vector<Ref<T>> _stored;
     int _maxSize;
     int _countAll = 0;
+    int _largestCountAll = 0;
 };
 
 }  // namespace platform

@@ -29,6 +29,12 @@ public:
     void InitializeValue(int amount);
     void InitializeValue() { InitializeValue(_startingAmount); }
 
+    // The bookkeeping since the amount was last initialised (the save loaded): the amount then, and
+    // the sums of the rises and of the falls after it, so gained - spent == Amount() - initial.
+    int InitialAmount() const { return _initialAmount; }
+    long long Gained() const { return _gained; }
+    long long Spent() const { return _spent; }
+
     static void Describe(platform::TypeBuilder<Resource>& t) {
         t.Field("_icon", &Resource::_icon)
             // The id keys the saved amount, so two resources must not share one.
@@ -44,4 +50,7 @@ private:
     std::string _displayName;
     int _startingAmount = 0;
     int _amount = 0;
+    int _initialAmount = 0;
+    long long _gained = 0;
+    long long _spent = 0;
 };

@@ -6,6 +6,7 @@
 // CollectCompleteEvent is the purchase happening during play; LoadedCollectedEvent restores a
 // purchase that was completed (and reported) before the game was last saved.
 #include "game/economy/Resource.h"
+#include "game/payments/PadPurchases.h"
 #include "game/payments/ValuedPooledObjectCollector.h"
 #include "game/zones/SimpleTrigger.h"
 #include "platform/events/SceneEvent.h"
@@ -78,7 +79,10 @@ public:
     }
 
 protected:
-    void RaiseCollectCompleteEvent() { CollectCompleteEvent.Invoke(); }
+    void RaiseCollectCompleteEvent() {
+        RecordPadPurchase(*this, CollectCompleteEvent);
+        CollectCompleteEvent.Invoke();
+    }
 
     platform::Ref<Resource> _resource;
     platform::Ref<SimpleTrigger> _trigger;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/GameDatabase.h"
 
@@ -41,6 +42,7 @@ void StatUpgradeData::Upgrade() {
     }
     SetCurrentUpgradeIndex(_currentUpgradeIndex + 1);
     CurrentUpgrade()->UpgradeStat(*stat);
+    GameplayCounters::Current().AddPurchase(_id + ":" + std::to_string(_currentUpgradeIndex));
     OnUpgrade.Invoke();
 }
 

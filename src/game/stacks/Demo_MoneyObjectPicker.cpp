@@ -1,5 +1,6 @@
 #include "game/stacks/Demo_MoneyObjectPicker.h"
 
+#include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/presentation/PlayableManager.h"
 #include "game/presentation/PlayableTextFadeAway.h"
@@ -7,8 +8,11 @@
 void Demo_MoneyObjectPicker::Pickup(std::vector<Demo_MoneyObject*> objects) {
     if (objects.empty()) return;
     int amount = 0;
-    for (const Demo_MoneyObject* note : objects)
-        if (note) amount += note->Value();
+    for (const Demo_MoneyObject* note : objects) {
+        if (!note) continue;
+        amount += note->Value();
+        ++GameplayCounters::Current().notesPickedUp;
+    }
     if (Resource* money = _moneyResource.Get()) {
         money->SetAmount(money->Amount() + amount);
     } else {

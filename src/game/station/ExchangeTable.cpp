@@ -1,5 +1,6 @@
 #include "game/station/ExchangeTable.h"
 
+#include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ListExtensions.h"
 #include "game/station/AssistantManager.h"
@@ -92,6 +93,7 @@ platform::Routine ExchangeTable::WorkRoutine() {
         if (platform::Animator* animator = _workerAnimator.Get()) animator->SetBool("working", false);
         if (ShieldObject* done = shield.Get()) {
             done->SetState(ShieldObject::ShieldState::Restored);
+            ++GameplayCounters::Current().shieldsRepaired;
             if (ShieldObjectStack* output = _restoredShields.Get()) output->ReceiveObject(done);
         }
         OnExchangeEnd.Invoke();

@@ -1,5 +1,6 @@
 #include "game/station/Policeman.h"
 
+#include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ListExtensions.h"
 #include "game/presentation/PlayableManager.h"
@@ -35,6 +36,7 @@ void Actor_ShieldGiver::Act() {
     if (ShieldObjectStack* stack = _shieldStack.Get(); stack && shield) {
         stack->ReceiveObject(shield);
         _shieldObject.Reset();
+        ++GameplayCounters::Current().shieldsHandedIn;
     } else {
         KelvoLogger::Warning("The policeman has no shield or nobody to give it to.", &GetSceneObject());
     }
@@ -103,6 +105,7 @@ platform::Routine Actor_ShieldReceiver::Payment() {
                 _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
             note->Transform().SetPosition(from->Position());
             pile->ReceiveObject(note);
+            ++GameplayCounters::Current().notesPaidOut;
         }
         co_await betweenNotes;
     }

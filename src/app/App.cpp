@@ -1,11 +1,16 @@
 #include "app/App.h"
+#include "app/ProgressLine.h"
+#include "app/RunReport.h"
 #include "app/WindowedRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "game/GameTypes.h"
+#include "game/foundation/GameplayCounters.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -37,6 +42,13 @@ void PrintErrors(const std::vector<platform::DataError>& errors) {
     for (const auto& e : errors) platform::log::Error("{}", e.ToString());
 }
 
+// Written once the session has saved, so a report that cannot be written loses no progress; it still
+// fails the run.
+int WriteReport(const std::optional<RunReport>& report, const platform::Engine& engine, int status) {
+    if (report && !report->Write(engine)) return status != 0 ? status : 1;
+    return status;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultAssetsDir() {
@@ -66,6 +78,7 @@ Session::Session(const Options& options) : _options(options) {
     RegisterGameTypes(platform::TypeRegistry::Instance());
     // Assets live for a whole run; a new session (a test, a restart) reads them afresh.
     platform::AssetDatabase::Instance().Clear();
+    GameplayCounters::Reset();
     _engine = std::make_unique<platform::Engine>();
     platform::InstallEngineSystems(*_engine);
 }
@@ -128,25 +141,35 @@ int Run(const Options& options) {
     if (!session.Start()) return 1;
     platform::Engine& engine = session.Engine();
 
-    InstallSignalHandlers();
-    if (!options.headless) return RunWindowed(session, options, stopRequested);
     const double frameTime = engine.HeadlessFrameTime();
     long frameLimit = options.frames.value_or(-1);
     if (options.seconds) frameLimit = static_cast<long>(*options.seconds / frameTime + 0.5);
-    const long progressEvery = static_cast<long>(10.0 / frameTime);  // every 10 simulated seconds
-    long nextProgress = progressEvery;
+    std::optional<RunReport> report;
+    if (!options.reportFile.empty()) {
+        const double planned = options.headless ? std::max(0L, frameLimit) * frameTime
+                                                : options.seconds.value_or(options.frames.value_or(0) / 60.0);
+        report.emplace(options.reportFile, planned, options.countAllocations);
+    }
+
+    InstallSignalHandlers();
+    if (!options.headless) {
+        WindowedHooks hooks;
+        hooks.report = report ? &*report : nullptr;
+        return WriteReport(report, engine, RunWindowed(session, options, stopRequested, hooks));
+    }
+    ProgressLine progress(std::max(0L, frameLimit) * frameTime, ProgressLine::Terminal());
     long frame = 0;
     while (!stopRequested && !engine.QuitRequested() && (frameLimit < 0 || frame < frameLimit)) {
+        if (report) report->BeginFrame();
         session.Step();
+        if (report) report->EndFrame();
         ++frame;
-        if (frameLimit > progressEvery * 3 && frame >= nextProgress) {
-            platform::log::Info("simulated {:.0f} s of {:.0f} s", frame * frameTime, frameLimit * frameTime);
-            nextProgress = frame + progressEvery;
-        }
+        progress.Update(frame, frame * frameTime);
     }
+    progress.Finish();
     if (stopRequested) platform::log::Info("stop requested: saving and ending");
     platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, platform::Time::GameTime());
-    return session.Finish();
+    return WriteReport(report, engine, session.Finish());
 }
 
 }  // namespace app

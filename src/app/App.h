@@ -24,6 +24,9 @@ struct Options {
     std::filesystem::path screenshot;
     int windowWidth = 540;  // --window WxH; portrait, like a phone
     int windowHeight = 960;
+    std::filesystem::path reportFile;  // --report: the run's figures, written as JSON when it ends
+    // The heap allocations the process has made so far, when the binary counts them (for the report).
+    long (*countAllocations)() = nullptr;
     // When the process started, for the start-up time of the first windowed frame.
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 };

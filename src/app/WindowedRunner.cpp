@@ -4,9 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include "app/RunReport.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/audio/Mixer.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMixer.h"
@@ -34,8 +35,12 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
     // Minimised or in the background, the game is paused like a phone app; back in front, resumed.
     window.SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
     // Drawing is the last phase of the engine's frame, after destroys and scene loads took effect.
+    // Its time is taken apart, so the report measures the simulation alone.
+    double renderSeconds = 0;
     const int renderHook = engine.AddFrameHook(platform::FramePhase::Render, [&] {
+        const auto started = std::chrono::steady_clock::now();
         renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
+        renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     });
     // Fingers, the mouse and the keys feed the game's input and joystick; M mutes the sound.
     platform::SdlInput input;
@@ -59,7 +64,10 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         elapsed += dt;
+        renderSeconds = 0;
+        if (hooks.report) hooks.report->BeginFrame();
         engine.Step(dt);
+        if (hooks.report) hooks.report->EndFrame(renderSeconds);
         if (frame == 0)
             platform::log::Info(
                 "first frame {:.0f} ms after start",

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "app/App.h"
+// The game counts its heap allocations for the run report, with the tests' counter (replacing
+// operator new: this is the only file of the binary that includes it).
+#include "support/AllocationCounting.h"
 
 namespace {
 
@@ -37,6 +40,10 @@ CLI::Validator FramesRange() {
         "FRAMES in [1, 1e9]");
 }
 
+long CountAllocations() {
+    return testing_support::allocation_detail::allocations.load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +65,9 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off");
     cli.add_flag("--bot", options.bot, "let the autoplay bot steer the officer");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame (windowed)");
+    cli.add_option(
+        "--report", options.reportFile,
+        "write the run's figures (frame times, shields, money, purchases, pools) as JSON when it ends");
     cli.add_option("--window", windowSize, "the window's size in pixels, WxH (default 540x960)")
         ->check([](const std::string& text) -> std::string {
             int w = 0, h = 0;
@@ -75,5 +85,9 @@ int main(int argc, char** argv) {
     if (*framesOpt) options.frames = frames;
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%d%*c%d", &options.windowWidth, &options.windowHeight);
     if (check->parsed()) return app::CheckAssets(options.assetsDir);
+    if constexpr (testing_support::kCountsAllocations) {
+        testing_support::allocation_detail::counting = true;
+        options.countAllocations = &CountAllocations;
+    }
     return app::Run(options);
 }

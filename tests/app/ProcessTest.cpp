@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TempDir.h"
 
 #ifdef SS_GAME_BINARY
@@ -127,6 +129,90 @@ TEST(GameProcess, TheAssetCheckTakesItsOptionsBeforeOrAfterTheCommand) {
     EXPECT_EQ(after.exitCode, 0) << after.output;
     testsupport::TempDir empty;
     EXPECT_NE(RunGame({"check-assets", "--assets", empty.Path().string()}).exitCode, 0);
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The plaza demonstration keeps its own save: a pile worth 1200 picked up, a pad of 1000 paid.
+std::vector<std::string> PlazaRun(const std::filesystem::path& dataDir, const char* frames,
+                                  const std::filesystem::path& report) {
+    auto args = HeadlessIn(dataDir, frames);
+    for (const char* a : {"--scene", "scenes/PlazaDemo.json", "--report"}) args.push_back(a);
+    args.push_back(report.string());
+    return args;
+}
+
+TEST(GameProcess, ARunWritesItsReportAndTheNextRunStartsFromTheSavedMoney) {
+    testsupport::TempDir data;
+    RunResult first = RunGame(PlazaRun(data.Path(), "2400", data / "first.json"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const nlohmann::json r = ReadJson(data / "first.json");
+    ASSERT_TRUE(r.is_object()) << "well-formed JSON";
+    for (const char* key : {"frames", "gameSeconds", "frameTimeMs", "shields", "notes", "money", "purchases",
+                            "pools", "allocationsPerFrame"})
+        EXPECT_TRUE(r.contains(key)) << key;
+    EXPECT_EQ(r["frames"], 2400);
+    EXPECT_DOUBLE_EQ(r["gameSeconds"].get<double>(), 40.0);
+    const auto& t = r["frameTimeMs"];
+    EXPECT_GT(t["mean"].get<double>(), 0);
+    EXPECT_LE(t["p50"].get<double>(), t["p99"].get<double>());
+    EXPECT_LE(t["p99"].get<double>(), t["max"].get<double>());
+    for (const char* key : {"handedIn", "repaired", "delivered"})
+        EXPECT_TRUE(r["shields"][key].is_number()) << key;
+    EXPECT_EQ(r["notes"]["pickedUp"], 12);
+    EXPECT_EQ(r["money"],
+              (nlohmann::json{{"starting", 0}, {"earned", 1200}, {"spent", 1000}, {"held", 200}}));
+    EXPECT_EQ(r["purchases"], nlohmann::json::array({"plaza_pad"}));
+    EXPECT_GE(r["pools"]["Demo_MoneyObjectPool"].get<int>(), 12);
+#ifdef SS_SANITIZED
+    EXPECT_TRUE(r["allocationsPerFrame"].is_null());
+#else
+    EXPECT_TRUE(r["allocationsPerFrame"].is_number());
+#endif
+
+    RunResult second = RunGame(PlazaRun(data.Path(), "60", data / "second.json"));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const nlohmann::json again = ReadJson(data / "second.json");
+    EXPECT_EQ(again["frames"], 60);
+    EXPECT_EQ(again["money"], (nlohmann::json{{"starting", 200}, {"earned", 0}, {"spent", 0}, {"held", 200}}))
+        << "the money held when play began, after the save loaded";
+    EXPECT_EQ(again["purchases"], nlohmann::json::array()) << "the pad was bought in the first run";
+}
+
+TEST(GameProcess, AReportThatCannotBeWrittenFailsTheRunButItsProgressIsSaved) {
+    struct Case {
+        const char* name;
+        std::filesystem::path (*place)(const std::filesystem::path& scratch);
+    };
+    const Case cases[] = {
+        {"in a missing directory",
+         [](const std::filesystem::path& s) { return s / "missing" / "report.json"; }},
+        {"in place of a directory",
+         [](const std::filesystem::path& s) {
+             std::filesystem::create_directory(s / "dir");
+             return s / "dir";
+         }},
+        {"under a regular file",
+         [](const std::filesystem::path& s) {
+             std::ofstream(s / "file") << "x";
+             return s / "file" / "report.json";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir data, scratch;
+        auto args = HeadlessIn(data.Path());
+        args.push_back("--report");
+        args.push_back(c.place(scratch.Path()).string());
+        RunResult r = RunGame(args);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("run report could not be written"), std::string::npos) << r.output;
+        EXPECT_TRUE(std::filesystem::is_regular_file(data / "SaveData")) << "the run saved first";
+    }
 }
 
 }  // namespace

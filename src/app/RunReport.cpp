@@ -1,0 +1,171 @@
+#include "app/RunReport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <typeinfo>
+
+#include "game/economy/Resource.h"
+#include "game/foundation/GameplayCounters.h"
+#include "game/presentation/PlayableManager.h"
+#include "game/stacks/GlobalObjectPool.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/reflect/AssetDatabase.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/storage/Files.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kFineBins = 10'000;   // 1 µs each, up to 10 ms
+constexpr int kCoarseBins = 9'900;  // 100 µs each, from 10 ms up to 1 s
+constexpr double kFineWidth = 1e-6;
+constexpr double kCoarseWidth = 1e-4;
+constexpr double kFineEnd = kFineBins * kFineWidth;
+constexpr double kMaxWarmUpSeconds = 60;
+
+int64_t NowTicks() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The figures come out in milliseconds to the microsecond: finer digits would only be noise.
+double Rounded(double ms) {
+    return std::round(ms * 1000.0) / 1000.0;
+}
+
+std::string PoolName(const IGlobalObjectPool& pool) {
+    if (const auto* component = dynamic_cast<const platform::Component*>(&pool))
+        if (const platform::TypeInfo* type = platform::TypeRegistry::Instance().TypeOf(*component))
+            return type->name;
+    return typeid(pool).name();
+}
+
+nlohmann::ordered_json Pools(const platform::Engine& engine) {
+    nlohmann::ordered_json pools = nlohmann::ordered_json::object();
+    auto note = [&pools](const std::string& name, int largest) {
+        const int before = pools.contains(name) ? pools[name].get<int>() : 0;
+        pools[name] = std::max(before, largest);
+    };
+    std::vector<IGlobalObjectPool*> globalPools;
+    engine.FindAll(globalPools);
+    for (const IGlobalObjectPool* pool : globalPools) note(PoolName(*pool), pool->LargestSize());
+    if (const PlayableManager* playables = PlayableManager::Instance())
+        for (const auto& [id, pool] : playables->Pools())
+            if (pool) note("PlayableManager:" + id, pool->LargestCountAll());
+    return pools;
+}
+
+nlohmann::ordered_json Money() {
+    const auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money");
+    if (!money) return nullptr;
+    nlohmann::ordered_json j;
+    j["starting"] = money->InitialAmount();
+    j["earned"] = money->Gained();
+    j["spent"] = money->Spent();
+    j["held"] = money->Amount();
+    return j;
+}
+
+}  // namespace
+
+FrameTimes::FrameTimes() : _bins(kFineBins + kCoarseBins + 1, 0) {}
+
+void FrameTimes::Add(double seconds) {
+    seconds = std::max(0.0, seconds);
+    size_t bin;
+    if (seconds < kFineEnd)
+        bin = static_cast<size_t>(seconds / kFineWidth);
+    else
+        bin =
+            std::min(static_cast<size_t>(kFineBins + (seconds - kFineEnd) / kCoarseWidth), _bins.size() - 1);
+    ++_bins[bin];
+    ++_count;
+    _sumSeconds += seconds;
+    _maxSeconds = std::max(_maxSeconds, seconds);
+}
+
+double FrameTimes::PercentileMs(double fraction) const {
+    if (_count == 0) return 0;
+    // The smallest time that at least `fraction` of the frames stayed within (nearest rank).
+    const long rank = std::max(1L, static_cast<long>(std::ceil(fraction * static_cast<double>(_count))));
+    long seen = 0;
+    for (size_t bin = 0; bin < _bins.size(); ++bin) {
+        seen += _bins[bin];
+        if (seen < rank) continue;
+        if (bin + 1 == _bins.size()) return MaxMs();  // the open-ended bin has no middle
+        const double middle = bin < static_cast<size_t>(kFineBins)
+                                  ? (static_cast<double>(bin) + 0.5) * kFineWidth
+                                  : kFineEnd + (static_cast<double>(bin - kFineBins) + 0.5) * kCoarseWidth;
+        // No bin's middle may claim more than the slowest frame took.
+        return std::min(middle, _maxSeconds) * 1000.0;
+    }
+    return MaxMs();
+}
+
+RunReport::RunReport(std::filesystem::path file, double plannedGameSeconds,
+                     AllocationCounter countAllocations)
+    : _file(std::move(file)),
+      _warmUpSeconds(plannedGameSeconds > 0 ? std::min(kMaxWarmUpSeconds, plannedGameSeconds / 10)
+                                            : kMaxWarmUpSeconds),
+      _countAllocations(countAllocations) {}
+
+void RunReport::BeginFrame() {
+    const bool steady = _countAllocations && platform::Time::GameTimeDouble() >= _warmUpSeconds;
+    _frameStartAllocations = steady ? _countAllocations() : -1;
+    _frameStartTicks = NowTicks();
+}
+
+void RunReport::EndFrame(double excludedSeconds) {
+    const double seconds = static_cast<double>(NowTicks() - _frameStartTicks) * 1e-9 - excludedSeconds;
+    if (_frameStartAllocations >= 0) {
+        _steadyAllocations += _countAllocations() - _frameStartAllocations;
+        ++_steadyFrames;
+    }
+    _frameTimes.Add(seconds);
+    ++_frames;
+    _gameSeconds = platform::Time::GameTimeDouble();
+}
+
+nlohmann::ordered_json RunReport::ToJson(const platform::Engine& engine) const {
+    nlohmann::ordered_json j;
+    j["frames"] = _frames;
+    j["gameSeconds"] = std::round(_gameSeconds * 1000.0) / 1000.0;
+    j["frameTimeMs"] = {{"mean", Rounded(_frameTimes.MeanMs())},
+                        {"p50", Rounded(_frameTimes.PercentileMs(0.5))},
+                        {"p99", Rounded(_frameTimes.PercentileMs(0.99))},
+                        {"max", Rounded(_frameTimes.MaxMs())}};
+    const GameplayCounters& counters = GameplayCounters::Current();
+    j["shields"] = {{"handedIn", counters.shieldsHandedIn},
+                    {"repaired", counters.shieldsRepaired},
+                    {"delivered", counters.shieldsDelivered}};
+    j["notes"] = {{"paidOut", counters.notesPaidOut}, {"pickedUp", counters.notesPickedUp}};
+    j["money"] = Money();
+    j["purchases"] = counters.Purchases();
+    j["pools"] = Pools(engine);
+    if (_steadyFrames > 0)
+        j["allocationsPerFrame"] =
+            static_cast<double>(_steadyAllocations) / static_cast<double>(_steadyFrames);
+    else
+        j["allocationsPerFrame"] = nullptr;
+    return j;
+}
+
+bool RunReport::Write(const platform::Engine& engine) const {
+    std::string error;
+    platform::AtomicWriteOptions options;
+    options.keepBackup = false;
+    if (!platform::WriteTextFileAtomic(_file, ToJson(engine).dump(2) + "\n", options, &error)) {
+        platform::log::Error("the run report could not be written: {}", error);
+        return false;
+    }
+    platform::log::Info("run report written to {}", _file.string());
+    return true;
+}
+
+}  // namespace app

@@ -1,9 +1,11 @@
 #include "app/App.h"
+#include "app/AutoplayBot.h"
 #include "app/WindowedRunner.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "game/GameTypes.h"
 #include "game/persistence/SaveManager.h"
@@ -120,7 +122,6 @@ int Run(const Options& options) {
         return 2;
     }
     platform::log::SetLevel(level);
-    if (options.bot) platform::log::Warn("the autoplay bot arrives with the station loop; --bot does nothing yet");
     if (options.headless && !options.screenshot.empty())
         platform::log::Warn("screenshots need the window; --screenshot does nothing with --headless");
 
@@ -128,8 +129,15 @@ int Run(const Options& options) {
     if (!session.Start()) return 1;
     platform::Engine& engine = session.Engine();
 
+    std::optional<AutoplayBot> bot;
+    if (options.bot) bot.emplace(engine);
+
     InstallSignalHandlers();
-    if (!options.headless) return RunWindowed(session, options, stopRequested);
+    if (!options.headless) {
+        WindowedHooks hooks;
+        if (bot) hooks.beforeStep = [&bot] { bot->Tick(); };
+        return RunWindowed(session, options, stopRequested, hooks);
+    }
     const double frameTime = engine.HeadlessFrameTime();
     long frameLimit = options.frames.value_or(-1);
     if (options.seconds) frameLimit = static_cast<long>(*options.seconds / frameTime + 0.5);
@@ -137,6 +145,7 @@ int Run(const Options& options) {
     long nextProgress = progressEvery;
     long frame = 0;
     while (!stopRequested && !engine.QuitRequested() && (frameLimit < 0 || frame < frameLimit)) {
+        if (bot) bot->Tick();
         session.Step();
         ++frame;
         if (frameLimit > progressEvery * 3 && frame >= nextProgress) {
@@ -144,6 +153,7 @@ int Run(const Options& options) {
             nextProgress = frame + progressEvery;
         }
     }
+    if (bot) bot->Release();
     if (stopRequested) platform::log::Info("stop requested: saving and ending");
     platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, platform::Time::GameTime());
     return session.Finish();

@@ -59,6 +59,7 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         elapsed += dt;
+        if (hooks.beforeStep) hooks.beforeStep();
         engine.Step(dt);
         if (frame == 0)
             platform::log::Info(

@@ -19,6 +19,8 @@ struct WindowedHooks {
     // With the window and its event pump ready, before the first frame (the lead wires the input
     // adapter and the mixer in here).
     std::function<void(platform::Window&)> ready;
+    // Before each frame is stepped (the autoplay bot plays from here).
+    std::function<void()> beforeStep;
 };
 
 // Runs a started session in a window until it is closed, `stopRequested` turns true, the game

@@ -50,6 +50,8 @@ constexpr float kGiveWait = 4.0f;
 constexpr float kQuietWait = 1.0f;
 constexpr float kRescanSeconds = 3.0f;
 constexpr float kIdleRetry = 0.5f;
+// After a visit to the menu that bought nothing (no row to be tapped), the next waits this long.
+constexpr float kMenuRest = 20.0f;
 // The bot's finger, apart from any a person uses in the window.
 constexpr int kFinger = 9;
 // Each scan's room: far more of each kind than a station holds.
@@ -64,6 +66,14 @@ float Flat(Vec3 a, Vec3 b) {
 
 bool Usable(const platform::Behaviour* b) {
     return b && b->IsActiveAndEnabled();
+}
+
+// The first of a kind, into a list that keeps its room (the engine's FindFirst makes a new one).
+template <class T>
+T* First(const platform::Engine& engine, std::vector<T*>& scratch, bool includeInactive) {
+    scratch.clear();
+    engine.FindAll(scratch, includeInactive);
+    return scratch.empty() ? nullptr : scratch.front();
 }
 
 template <class T>
@@ -109,6 +119,10 @@ AutoplayBot::AutoplayBot(platform::Engine& engine) : _engine(engine) {
     _foundPads.reserve(kScanRoom);
     _foundButtons.reserve(kScanRoom);
     _foundRows.reserve(kScanRoom);
+    _foundInputs.reserve(kScanRoom);
+    _foundGivers.reserve(kScanRoom);
+    _foundReceivers.reserve(kScanRoom);
+    _foundMenus.reserve(kScanRoom);
     _corners.reserve(kMaxCorners);
     platform::log::Info("autoplay bot: on; it steers the officer with the joystick and taps the menu");
 }
@@ -139,7 +153,7 @@ void AutoplayBot::Scan() {
 
     // The officer: the player, or whoever the joystick steers.
     platform::SceneObject* officer = nullptr;
-    DirectionalMovementInputProvider* input = _engine.FindFirst<DirectionalMovementInputProvider>();
+    DirectionalMovementInputProvider* input = First(_engine, _foundInputs, false);
     if (Player* player = Player::Instance()) officer = &player->GetSceneObject();
     if (!officer && input && input->Target()) officer = &input->Target()->GetSceneObject();
     if (officer != _officer.Get()) {
@@ -152,8 +166,8 @@ void AutoplayBot::Scan() {
     _cashier.Reset(officer ? OnOrUnder<Worker_Cashier>(*officer) : nullptr);
     _moneySource.Reset(officer ? OnOrUnder<Demo_MoneySource>(*officer) : nullptr);
 
-    _giver.Reset(_engine.FindFirst<Queue_ShieldGiver>(true));
-    _receiver.Reset(_engine.FindFirst<Queue_ShieldReceiver>(true));
+    _giver.Reset(First(_engine, _foundGivers, true));
+    _receiver.Reset(First(_engine, _foundReceivers, true));
 
     // Inactive ones too: purchases switch tables and pads on, and they are looked at when deciding.
     _foundTables.clear();
@@ -169,7 +183,7 @@ void AutoplayBot::Scan() {
     _pads.clear();
     for (Demo_MoneyCollector* p : _foundPads) _pads.emplace_back(p);
 
-    _menu.Reset(_engine.FindFirst<UI_StatUpgradeMenu>(true));
+    _menu.Reset(First(_engine, _foundMenus, true));
     FindMenuButtons();
     if (newScene)
         platform::log::Debug("autoplay bot: scene '{}': {} table(s), {} pile(s), {} pad(s), menu {}", scene.Name(),
@@ -218,6 +232,7 @@ void AutoplayBot::Tick() {
     }
     const float dt = platform::Time::DeltaTime();
     _rescanIn -= dt;
+    _menuRest -= dt;
     if (SceneChanged() || _rescanIn <= 0) {
         const bool hadOfficer = static_cast<bool>(_officer);
         Scan();
@@ -234,6 +249,7 @@ void AutoplayBot::Tick() {
     if (_goal != Goal::None) {
         _goalTime += dt;
         if (GoalDone(dt)) {
+            if (_goal == Goal::StatStep && !_stepBought) _menuRest = kMenuRest;
             platform::log::Debug("autoplay bot: done with the {} after {:.1f} s", GoalName(_goal), _goalTime);
             _goal = Goal::None;
             _decideIn = 0;
@@ -292,11 +308,12 @@ void AutoplayBot::Decide() {
     }
 
     // A stat step the money buys, through the menu.
-    if (UI_StatUpgradeMenu* menu = _menu.Get(); menu && menu->UpgradeSystem() && _openButton) {
+    if (UI_StatUpgradeMenu* menu = _menu.Get(); menu && menu->UpgradeSystem() && _openButton && _menuRest <= 0) {
         for (const auto& upgrade : menu->UpgradeSystem()->Upgrades()) {
             if (upgrade.IsMaxLevel() || !upgrade.CanAffordUpgrade()) continue;
             _menuStage = menu->GetSceneObject().ActiveInHierarchy() ? MenuStage::Row : MenuStage::Open;
             _menuWait = 0;
+            _stepBought = false;
             Begin(Goal::StatStep, at);
             return;
         }
@@ -470,8 +487,13 @@ bool AutoplayBot::MenuStep() {
             UI_StatUpgradeItem* row = nullptr;
             for (UI_StatUpgradeItem* r : _foundRows) {
                 const auto& agent = r->Agent();
-                if (agent && !agent->IsMaxLevel() && agent->CanAffordUpgrade() && r->UpgradeButton() &&
-                    r->UpgradeButton()->IsInteractable()) {
+                platform::Button* button = r->UpgradeButton();
+                if (!agent || agent->IsMaxLevel() || !agent->CanAffordUpgrade() || !button ||
+                    !button->IsInteractable())
+                    continue;
+                // Only a button a finger reaches: not one covered by another control.
+                const auto* rect = button->GetSceneObject().GetComponent<platform::RectTransform>();
+                if (rect && platform::Selectable::At(rect->ScreenRect().Center()) == button) {
                     row = r;
                     break;
                 }
@@ -491,6 +513,7 @@ bool AutoplayBot::MenuStep() {
             _menuWait += dt;
             if (Money() < _moneyBeforeStep) {
                 ++_statStepsBought;
+                _stepBought = true;
                 const UI_StatUpgradeItem* row = _row.Get();
                 platform::log::Info("autoplay bot: bought a step of '{}' (money left {})",
                                     row && row->Agent() ? row->Agent()->UpgradeLabel() : std::string("a stat"),

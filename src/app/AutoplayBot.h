@@ -106,6 +106,10 @@ private:
     std::vector<Demo_MoneyCollector*> _foundPads;
     std::vector<platform::Button*> _foundButtons;
     std::vector<UI_StatUpgradeItem*> _foundRows;
+    std::vector<DirectionalMovementInputProvider*> _foundInputs;
+    std::vector<Queue_ShieldGiver*> _foundGivers;
+    std::vector<Queue_ShieldReceiver*> _foundReceivers;
+    std::vector<UI_StatUpgradeMenu*> _foundMenus;
 
     // The goal.
     Goal _goal = Goal::None;
@@ -119,6 +123,8 @@ private:
     MenuStage _menuStage = MenuStage::Open;
     float _menuWait = 0;
     int _moneyBeforeStep = 0;
+    bool _stepBought = false;
+    float _menuRest = 0;  // after a visit that bought nothing, the menu waits a while
     platform::Ref<UI_StatUpgradeItem> _row;
 
     // The walk.

@@ -87,7 +87,8 @@ bool Targets(const platform::SceneEventBase& event, const platform::SceneObject&
     for (const platform::PersistentCall& call : event.PersistentCalls()) {
         const platform::Object* target = call.target.Get();
         if (target == &panel) return true;
-        if (const auto* c = dynamic_cast<const platform::Component*>(target); c && &c->GetSceneObject() == &panel)
+        if (const auto* c = dynamic_cast<const platform::Component*>(target);
+            c && &c->GetSceneObject() == &panel)
             return true;
     }
     return false;
@@ -97,15 +98,24 @@ bool Targets(const platform::SceneEventBase& event, const platform::SceneObject&
 
 const char* AutoplayBot::GoalName(Goal goal) {
     switch (goal) {
-        case Goal::None: return "nothing";
-        case Goal::Pile: return "money pile";
-        case Goal::Pad: return "purchase pad";
-        case Goal::StatStep: return "stat step";
-        case Goal::Deliver: return "delivery zone";
-        case Goal::Drop: return "table drop zone";
-        case Goal::Pick: return "table pick-up zone";
-        case Goal::Cashier: return "cashier zone";
-        case Goal::Give: return "giving counter";
+        case Goal::None:
+            return "nothing";
+        case Goal::Pile:
+            return "money pile";
+        case Goal::Pad:
+            return "purchase pad";
+        case Goal::StatStep:
+            return "stat step";
+        case Goal::Deliver:
+            return "delivery zone";
+        case Goal::Drop:
+            return "table drop zone";
+        case Goal::Pick:
+            return "table pick-up zone";
+        case Goal::Cashier:
+            return "cashier zone";
+        case Goal::Give:
+            return "giving counter";
     }
     return "?";
 }
@@ -186,8 +196,9 @@ void AutoplayBot::Scan() {
     _menu.Reset(First(_engine, _foundMenus, true));
     FindMenuButtons();
     if (newScene)
-        platform::log::Debug("autoplay bot: scene '{}': {} table(s), {} pile(s), {} pad(s), menu {}", scene.Name(),
-                             _tables.size(), _piles.size(), _pads.size(), _menu ? "found" : "none");
+        platform::log::Debug("autoplay bot: scene '{}': {} table(s), {} pile(s), {} pad(s), menu {}",
+                             scene.Name(), _tables.size(), _piles.size(), _pads.size(),
+                             _menu ? "found" : "none");
 }
 
 void AutoplayBot::FindMenuButtons() {
@@ -308,7 +319,8 @@ void AutoplayBot::Decide() {
     }
 
     // A stat step the money buys, through the menu.
-    if (UI_StatUpgradeMenu* menu = _menu.Get(); menu && menu->UpgradeSystem() && _openButton && _menuRest <= 0) {
+    if (UI_StatUpgradeMenu* menu = _menu.Get();
+        menu && menu->UpgradeSystem() && _openButton && _menuRest <= 0) {
         for (const auto& upgrade : menu->UpgradeSystem()->Upgrades()) {
             if (upgrade.IsMaxLevel() || !upgrade.CanAffordUpgrade()) continue;
             _menuStage = menu->GetSceneObject().ActiveInHierarchy() ? MenuStage::Row : MenuStage::Open;
@@ -351,9 +363,11 @@ void AutoplayBot::Decide() {
         ExchangeTable* best = nullptr;
         for (const auto& ref : _tables) {
             ExchangeTable* t = ref.Get();
-            if (!Usable(t) || !t->PickPoint() || !t->RestoredShields() || t->RestoredShields()->ObjectCount() == 0)
+            if (!Usable(t) || !t->PickPoint() || !t->RestoredShields() ||
+                t->RestoredShields()->ObjectCount() == 0)
                 continue;
-            if (!best || t->RestoredShields()->ObjectCount() > best->RestoredShields()->ObjectCount()) best = t;
+            if (!best || t->RestoredShields()->ObjectCount() > best->RestoredShields()->ObjectCount())
+                best = t;
         }
         if (best) {
             _table.Reset(best);
@@ -406,7 +420,8 @@ bool AutoplayBot::GoalDone(float dt) {
             if (!p) return true;
             if (p->IsCollected()) {
                 ++_padsBought;
-                platform::log::Info("autoplay bot: bought '{}' (money left {})", p->GetSceneObject().Name(), Money());
+                platform::log::Info("autoplay bot: bought '{}' (money left {})", p->GetSceneObject().Name(),
+                                    Money());
                 return true;
             }
             if (!Usable(p)) return true;
@@ -414,7 +429,8 @@ bool AutoplayBot::GoalDone(float dt) {
             if (Money() <= 0 && p->PendingValue() == 0) return true;
             return false;
         }
-        case Goal::Deliver: return !_restored || !_restored->HasRestoredShield();
+        case Goal::Deliver:
+            return !_restored || !_restored->HasRestoredShield();
         case Goal::Drop: {
             const ExchangeTable* t = _table.Get();
             if (!Usable(t) || !_broken || !_broken->HasBrokenShieldOnStack()) return true;
@@ -442,7 +458,8 @@ bool AutoplayBot::GoalDone(float dt) {
             return _idleTime > kGiveWait;
         }
         case Goal::None:
-        case Goal::StatStep: break;
+        case Goal::StatStep:
+            break;
     }
     return true;
 }
@@ -515,9 +532,9 @@ bool AutoplayBot::MenuStep() {
                 ++_statStepsBought;
                 _stepBought = true;
                 const UI_StatUpgradeItem* row = _row.Get();
-                platform::log::Info("autoplay bot: bought a step of '{}' (money left {})",
-                                    row && row->Agent() ? row->Agent()->UpgradeLabel() : std::string("a stat"),
-                                    Money());
+                platform::log::Info(
+                    "autoplay bot: bought a step of '{}' (money left {})",
+                    row && row->Agent() ? row->Agent()->UpgradeLabel() : std::string("a stat"), Money());
                 _menuStage = MenuStage::Close;
             } else if (_menuWait > 1.0f) {
                 _menuStage = MenuStage::Close;

@@ -114,9 +114,9 @@ private:
     // The goal.
     Goal _goal = Goal::None;
     platform::Vec3 _place{0};
-    float _goalTime = 0;   // since it began
-    float _idleTime = 0;   // arrived and nothing moving (per goal's meaning)
-    float _decideIn = 0;   // with nothing to do, look again after a pause
+    float _goalTime = 0;  // since it began
+    float _idleTime = 0;  // arrived and nothing moving (per goal's meaning)
+    float _decideIn = 0;  // with nothing to do, look again after a pause
     platform::Ref<ExchangeTable> _table;
     platform::Ref<Demo_PickupableMoneyObjectStack> _pile;
     platform::Ref<Demo_MoneyCollector> _pad;

@@ -69,7 +69,8 @@ protected:
     Resource& Money() { return *platform::AssetDatabase::Instance().Find<Resource>("Money"); }
     int StatSteps() {
         int steps = 0;
-        for (const auto& u : Object("HUD", "StatMenu").GetComponent<UI_StatUpgradeMenu>()->UpgradeSystem()->Upgrades())
+        for (const auto& u :
+             Object("HUD", "StatMenu").GetComponent<UI_StatUpgradeMenu>()->UpgradeSystem()->Upgrades())
             steps += u.CurrentUpgradeIndex();
         return steps;
     }
@@ -131,7 +132,8 @@ TEST_F(AutoplayBotTest, PlaysTheStationRoundTheWallAndBuysAPadAndAStatStepThroug
 }
 
 TEST_F(AutoplayBotTest, AWarmBotAllocatesNothingPerFrame) {
-    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocation counting is off under the sanitizers";
+    if (!testing_support::kCountsAllocations)
+        GTEST_SKIP() << "allocation counting is off under the sanitizers";
     app::AutoplayBot bot(Engine());
     for (int frame = 0; frame < 60 * 20; ++frame) {
         bot.Tick();

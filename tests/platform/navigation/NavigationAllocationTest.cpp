@@ -74,6 +74,7 @@ TEST_F(NavigationAllocationTest, PlanningIntoAVectorWithRoomAllocatesNothing) {
     Floor(20, 20);
     Box("Wall", {0, 1, 0}, {1, 2, 8}, NavMeshArea::NotWalkable);
     Surface();
+    const NavigationSystem& nav = *NavigationSystem::Current();
     std::vector<Vec3> corners;
     corners.reserve(16);
     long allocations = 0;
@@ -81,8 +82,7 @@ TEST_F(NavigationAllocationTest, PlanningIntoAVectorWithRoomAllocatesNothing) {
     {
         testing_support::AllocationScope scope;
         for (int i = 0; i < 50; ++i)
-            planned = NavigationSystem::Current()->CalculatePath("Humanoid", {-5, 0, i * 0.1f}, {5, 0, 0}, corners) &&
-                      planned;
+            planned = nav.CalculatePath("Humanoid", {-5, 0, i * 0.1f}, {5, 0, 0}, corners) && planned;
         allocations = scope.Count();
     }
     EXPECT_TRUE(planned);

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/ProgressLine.h"
 #include "app/RunReport.h"
+#include "app/AutoplayBot.h"
 #include "app/WindowedRunner.h"
 
 #include <algorithm>
@@ -133,13 +134,15 @@ int Run(const Options& options) {
         return 2;
     }
     platform::log::SetLevel(level);
-    if (options.bot) platform::log::Warn("the autoplay bot arrives with the station loop; --bot does nothing yet");
     if (options.headless && !options.screenshot.empty())
         platform::log::Warn("screenshots need the window; --screenshot does nothing with --headless");
 
     Session session(options);
     if (!session.Start()) return 1;
     platform::Engine& engine = session.Engine();
+
+    std::optional<AutoplayBot> bot;
+    if (options.bot) bot.emplace(engine);
 
     const double frameTime = engine.HeadlessFrameTime();
     long frameLimit = options.frames.value_or(-1);
@@ -155,17 +158,20 @@ int Run(const Options& options) {
     if (!options.headless) {
         WindowedHooks hooks;
         hooks.report = report ? &*report : nullptr;
+        if (bot) hooks.beforeStep = [&bot] { bot->Tick(); };
         return WriteReport(report, engine, RunWindowed(session, options, stopRequested, hooks));
     }
     ProgressLine progress(std::max(0L, frameLimit) * frameTime, ProgressLine::Terminal());
     long frame = 0;
     while (!stopRequested && !engine.QuitRequested() && (frameLimit < 0 || frame < frameLimit)) {
+        if (bot) bot->Tick();
         if (report) report->BeginFrame();
         session.Step();
         if (report) report->EndFrame();
         ++frame;
         progress.Update(frame, frame * frameTime);
     }
+    if (bot) bot->Release();
     progress.Finish();
     if (stopRequested) platform::log::Info("stop requested: saving and ending");
     platform::log::Info("ending after {} frames ({:.2f} s of game time)", frame, platform::Time::GameTime());

@@ -65,6 +65,7 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         last = now;
         elapsed += dt;
         renderSeconds = 0;
+        if (hooks.beforeStep) hooks.beforeStep();
         if (hooks.report) hooks.report->BeginFrame();
         engine.Step(dt);
         if (hooks.report) hooks.report->EndFrame(renderSeconds);

@@ -23,6 +23,8 @@ struct WindowedHooks {
     std::function<void(platform::Window&)> ready;
     // Measures every frame's simulation (the step without its drawing) when set.
     RunReport* report = nullptr;
+    // Before each frame is stepped (the autoplay bot plays from here).
+    std::function<void()> beforeStep;
 };
 
 // Runs a started session in a window until it is closed, `stopRequested` turns true, the game

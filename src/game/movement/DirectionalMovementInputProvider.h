@@ -18,6 +18,8 @@ public:
 
     void SetInput(JoystickInputSO* input) { _input.Reset(input); }
     void SetTarget(CharacterControllerDirection* target) { _target.Reset(target); }
+    CharacterControllerDirection* Target() const { return _target.Get(); }
+    bool AccountsForCameraRotation() const { return _accountForCameraRotation; }
 
 protected:
     platform::Ref<JoystickInputSO> _input;

@@ -73,6 +73,7 @@ public:
     }
 
     Resource* GetResource() const { return _resource.Get(); }
+    SimpleTrigger* Trigger() const { return _trigger.Get(); }
     void Configure(SimpleTrigger* trigger, Resource* resource) {
         _trigger.Reset(trigger);
         _resource.Reset(resource);

@@ -31,6 +31,7 @@ public:
     void OnDestroy() override;
 
     const std::shared_ptr<UpgradeAgent>& Agent() const { return _upgradeAgent; }
+    platform::Button* UpgradeButton() const { return _upgradeButton.Get(); }
 
     // "{0}" and "{1}" in `format` replaced by the arguments ("{{" and "}}" are literal braces).
     static std::string FormatText(const std::string& format, const std::string& arg0,

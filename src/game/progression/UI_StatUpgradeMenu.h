@@ -11,6 +11,8 @@ class UI_StatUpgradeMenu : public platform::Behaviour {
 public:
     void Start() override;
 
+    StatSystem::StatUpgradeSystem* UpgradeSystem() const { return _upgradeSystem.Get(); }
+
     static void Describe(platform::TypeBuilder<UI_StatUpgradeMenu>& t) {
         t.Field("_upgradeSystem", &UI_StatUpgradeMenu::_upgradeSystem)
             .Field("_item", &UI_StatUpgradeMenu::_item)

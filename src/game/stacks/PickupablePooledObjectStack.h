@@ -43,6 +43,9 @@ public:
                     this, &PickupablePooledObjectStack::HandleStackObjectReceiveComplete);
     }
 
+    AnimatedObjectStack<TPooledObject>* Stack() const { return _stack.Get(); }
+    SimpleTrigger* Trigger() const { return _trigger.Get(); }
+
     virtual void GiveEveryObjectFromStack() {
         PooledObjectPicker<TPooledObject>* picker = _picker.Get();
         AnimatedObjectStack<TPooledObject>* stack = _stack.Get();

@@ -36,6 +36,8 @@ public:
     void WorkerEntered(platform::SceneObject* worker);
     void WorkerExited(platform::SceneObject* worker);
     Worker_BrokenShieldCollector* GetProritizedStaffReceiver() const;
+    // The serving zone.
+    SimpleTrigger* WorkerTrigger() const { return _workerTrigger.Get(); }
 
 private:
     void UpdatePause() { SetIsPaused(!GetProritizedStaffReceiver()); }
@@ -66,6 +68,12 @@ public:
     // Postpones the next move onto the counter by a full interval.
     void ResetTimer() { _time = _receiveInterval; }
     void CheckPause();
+
+    // The delivery zone, the cashier zone, the counter and the cashiers standing in their zone.
+    SimpleTrigger* WorkerTrigger() const { return _workerTrigger.Get(); }
+    SimpleTrigger* CashierTrigger() const { return _cashierTrigger.Get(); }
+    ShieldObjectStack* ReceiveStack() const { return _receiveStack.Get(); }
+    const std::vector<platform::Ref<Worker_Cashier>>& Cashiers() const { return _cashiers; }
 
     static bool StaffHasRestoredShield(const platform::Ref<Worker_RestoredShieldCollector>& staff);
     static bool CompareStaffs(const platform::Ref<Worker_RestoredShieldCollector>& staff1,

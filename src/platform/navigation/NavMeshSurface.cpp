@@ -147,4 +147,37 @@ bool NavMeshSurface::SamplePosition(Vec3 point, Vec3 halfExtents, Vec3& nearest)
     return true;
 }
 
+bool NavMeshSurface::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    corners.clear();
+    if (!_runtime || !_runtime->query) return false;
+    navdetail::NavMeshRuntime& rt = *_runtime;
+    dtNavMeshQuery& query = *rt.query;
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (dtStatusFailed(query.findNearestPoly(navdetail::Ptr(from), navdetail::Ptr(searchExtent), &rt.filter,
+                                             &startRef, start)) ||
+        startRef == 0)
+        return false;
+    if (dtStatusFailed(query.findNearestPoly(navdetail::Ptr(to), navdetail::Ptr(searchExtent), &rt.filter,
+                                             &endRef, end)) ||
+        endRef == 0)
+        return false;
+    dtPolyRef polys[navdetail::kMaxPathPolys];
+    int polyCount = 0;
+    const dtStatus status =
+        query.findPath(startRef, endRef, start, end, &rt.filter, polys, &polyCount, navdetail::kMaxPathPolys);
+    // A partial result ends at the polygon nearest the goal, which is not where we were asked to go.
+    if (dtStatusFailed(status) || polyCount == 0 || dtStatusDetail(status, DT_PARTIAL_RESULT)) return false;
+    int cornerCount = 0;
+    if (dtStatusFailed(query.findStraightPath(start, end, polys, polyCount, rt.straight, rt.straightFlags,
+                                              rt.straightRefs, &cornerCount, navdetail::kMaxStraightPath)) ||
+        cornerCount == 0)
+        return false;
+    // The first point is the start itself, which the walker already stands on.
+    const int first = (rt.straightFlags[0] & DT_STRAIGHTPATH_START) ? 1 : 0;
+    if (first == cornerCount) corners.push_back(navdetail::ToVec3(end));
+    for (int i = first; i < cornerCount; ++i) corners.push_back(navdetail::ToVec3(rt.straight + i * 3));
+    return true;
+}
+
 }  // namespace platform

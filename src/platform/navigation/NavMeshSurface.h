@@ -8,6 +8,7 @@
 // a value set here (zero or more) overrides the type's for this surface.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -58,6 +59,12 @@ public:
     bool SamplePosition(Vec3 point, Vec3& nearest) const {
         return SamplePosition(point, searchExtent, nearest);
     }
+
+    // A walk from `from` to `to` over the surface as the corners to head for in turn, the start left out
+    // and the end included (the nearest place on the surface to `to`). Both ends look for the surface within
+    // `searchExtent`. False, with `corners` empty, when either end is off the surface or no walk
+    // joins them. Allocates nothing once `corners` has room for the walk.
+    bool CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
 
     NavMeshSurface();
     ~NavMeshSurface() override;

@@ -47,6 +47,13 @@ bool NavigationSystem::SamplePosition(std::string_view agentTypeName, Vec3 point
     return s && s->SamplePosition(point, halfExtents, nearest);
 }
 
+bool NavigationSystem::CalculatePath(std::string_view agentTypeName, Vec3 from, Vec3 to,
+                                     std::vector<Vec3>& corners) const {
+    corners.clear();
+    NavMeshSurface* s = SurfaceFor(agentTypeName);
+    return s && s->CalculatePath(from, to, corners);
+}
+
 void NavigationSystem::AddSurface(NavMeshSurface& surface) {
     if (std::find(_surfaces.begin(), _surfaces.end(), &surface) == _surfaces.end())
         _surfaces.push_back(&surface);

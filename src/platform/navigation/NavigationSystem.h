@@ -30,6 +30,9 @@ public:
     // The nearest point of that agent type's surface within `halfExtents` of `point`.
     bool SamplePosition(std::string_view agentTypeName, Vec3 point, Vec3 halfExtents, Vec3& nearest) const;
 
+    // A walk over that agent type's surface (NavMeshSurface::CalculatePath); false without a surface.
+    bool CalculatePath(std::string_view agentTypeName, Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+
     size_t AgentCount() const { return _agents.size(); }
 
     // One frame: every crowd advances by the frame time and the agents move their objects.

@@ -69,5 +69,25 @@ TEST_F(NavigationAllocationTest, SteadyFramesAllocateNothing) {
     EXPECT_EQ(allocations, 0);
 }
 
+TEST_F(NavigationAllocationTest, PlanningIntoAVectorWithRoomAllocatesNothing) {
+    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocation counting is off under the sanitizers";
+    Floor(20, 20);
+    Box("Wall", {0, 1, 0}, {1, 2, 8}, NavMeshArea::NotWalkable);
+    Surface();
+    const NavigationSystem& nav = *NavigationSystem::Current();
+    std::vector<Vec3> corners;
+    corners.reserve(16);
+    long allocations = 0;
+    bool planned = true;
+    {
+        testing_support::AllocationScope scope;
+        for (int i = 0; i < 50; ++i)
+            planned = nav.CalculatePath("Humanoid", {-5, 0, i * 0.1f}, {5, 0, 0}, corners) && planned;
+        allocations = scope.Count();
+    }
+    EXPECT_TRUE(planned);
+    EXPECT_EQ(allocations, 0);
+}
+
 }  // namespace
 }  // namespace navtest

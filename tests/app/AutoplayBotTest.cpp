@@ -1,0 +1,160 @@
+// The autoplay bot on a small station of its own (tests/fixtures/bot/Station.json): a wall between
+// the giving counter and the exchange table, the receiving counter with nobody hired at the till, a
+// purchase pad and a stat menu behind a button, the camera turned so that "up" on the stick is not
+// "+z". The bot only pushes the stick and taps buttons, so whatever the station does here, it did
+// because the bot played it. The save is never written in the background here, so the allocations
+// counted are the bot's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/App.h"
+#include "app/AutoplayBot.h"
+#include "game/economy/Resource.h"
+#include "game/payments/Demo_MoneyPayment.h"
+#include "game/progression/UI_StatUpgradeMenu.h"
+#include "game/station/ExchangeTable.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/JoystickState.h"
+#include "platform/reflect/AssetDatabase.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/ui/Selectable.h"
+#include "support/AllocationCounting.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using platform::Vec3;
+
+class AutoplayBotTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dataDir;
+    std::unique_ptr<app::Session> session;
+    platform::log::Level savedLevel = platform::log::Level::Info;
+
+    void SetUp() override {
+        // Quiet: the bot's purchases are logged at info level.
+        savedLevel = platform::log::GetLevel();
+        platform::log::SetLevel(platform::log::Level::Warn);
+        platform::Input::Reset();
+        platform::JoystickState::Reset();
+        app::Options o;
+        o.headless = true;
+        o.dataDir = dataDir.Path();
+        o.assetsDir = SS_ASSETS_DIR;
+        o.sceneFile = std::string(SS_SOURCE_DIR) + "/tests/fixtures/bot/Station.json";
+        session = std::make_unique<app::Session>(o);
+        ASSERT_TRUE(session->Start());
+    }
+    void TearDown() override {
+        if (session) session->End();
+        platform::JoystickState::Reset();
+        platform::Input::Reset();
+        platform::ClearDataDirectoryOverride();
+        platform::log::SetLevel(savedLevel);
+    }
+    platform::Engine& Engine() { return session->Engine(); }
+    platform::SceneObject& Object(const std::string& root, const std::string& path = "") {
+        platform::SceneObject* r = Engine().FindObject(root);
+        EXPECT_TRUE(r) << root;
+        if (path.empty()) return *r;
+        platform::Transform* t = r->GetTransform().Find(path);
+        EXPECT_TRUE(t) << root << "/" << path;
+        return t->GetSceneObject();
+    }
+    Resource& Money() { return *platform::AssetDatabase::Instance().Find<Resource>("Money"); }
+    int StatSteps() {
+        int steps = 0;
+        for (const auto& u :
+             Object("HUD", "StatMenu").GetComponent<UI_StatUpgradeMenu>()->UpgradeSystem()->Upgrades())
+            steps += u.CurrentUpgradeIndex();
+        return steps;
+    }
+};
+
+TEST_F(AutoplayBotTest, PlaysTheStationRoundTheWallAndBuysAPadAndAStatStepThroughTheMenu) {
+    app::AutoplayBot bot(Engine());
+    ExchangeTable* table = Object("Table").GetComponent<ExchangeTable>();
+    Demo_MoneyCollector* pad = Object("Pad").GetComponent<Demo_MoneyCollector>();
+    platform::SceneObject& officer = Object("Officer");
+    platform::SceneObject& menu = Object("HUD", "StatMenu");
+    auto& open = *Object("HUD", "OpenStats").GetComponent<platform::Button>();
+    auto& close = *Object("HUD", "StatMenu/Close").GetComponent<platform::Button>();
+    int opened = 0, closed = 0;
+    open.onClick.AddListener(this, &opened, [&] { ++opened; });
+    close.onClick.AddListener(this, &closed, [&] { ++closed; });
+    ASSERT_EQ(StatSteps(), 0);
+
+    bool reachedTheTableSide = false, shieldsRepaired = false, steppedWhileOpen = false;
+    int highestMoney = 0, steps = 0;
+    float padBoughtAt = -1;
+    for (int frame = 0; frame < 60 * 240 && (steps == 0 || padBoughtAt < 0); ++frame) {
+        bot.Tick();
+        session->Step();
+        const Vec3 p = officer.GetTransform().Position();
+        reachedTheTableSide |= p.z > 0;
+        shieldsRepaired |= table->RestoredShields()->ObjectCount() > 0;
+        highestMoney = std::max(highestMoney, Money().Amount());
+        if (padBoughtAt < 0 && pad->IsCollected()) padBoughtAt = platform::Time::GameTime();
+        if (StatSteps() > steps) {
+            steps = StatSteps();
+            steppedWhileOpen = menu.ActiveInHierarchy() && opened > 0;
+        }
+    }
+    EXPECT_TRUE(reachedTheTableSide) << "walked round the wall to the table";
+    EXPECT_TRUE(shieldsRepaired) << "broken shields were carried to the table";
+    EXPECT_GE(highestMoney, 25) << "a policeman was served at the counter and paid";
+    ASSERT_GT(padBoughtAt, 0) << "the pad was paid for once the money covered it";
+    EXPECT_TRUE(Object("Bought").ActiveSelf());
+    EXPECT_EQ(bot.PadsBought(), 1);
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(steppedWhileOpen) << "the step was bought by tapping a row of the opened menu";
+
+    // It closes the menu again and goes back to work.
+    for (int frame = 0; frame < 120 && menu.ActiveInHierarchy(); ++frame) {
+        bot.Tick();
+        session->Step();
+    }
+    EXPECT_FALSE(menu.ActiveInHierarchy());
+    EXPECT_EQ(bot.StatStepsBought(), 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 1);
+    open.onClick.RemoveListener(this, &opened);
+    close.onClick.RemoveListener(this, &closed);
+
+    EXPECT_TRUE(platform::JoystickState::HasExternal());
+    bot.Release();
+    EXPECT_FALSE(platform::JoystickState::HasExternal()) << "the stick is let go when the bot ends";
+}
+
+TEST_F(AutoplayBotTest, AWarmBotAllocatesNothingPerFrame) {
+    if (!testing_support::kCountsAllocations)
+        GTEST_SKIP() << "allocation counting is off under the sanitizers";
+    app::AutoplayBot bot(Engine());
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        bot.Tick();
+        session->Step();
+    }
+    // Only the bot's own part of each frame: the station spawns policemen and notes as it likes. A
+    // visit to the menu is left out: asking the overlay which control is under the finger lists them.
+    long allocations = 0;
+    int goalsSeen = 0;
+    app::AutoplayBot::Goal last = bot.CurrentGoal();
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        {
+            testing_support::AllocationScope scope;
+            bot.Tick();
+            if (bot.CurrentGoal() != app::AutoplayBot::Goal::StatStep) allocations += scope.Count();
+        }
+        session->Step();
+        if (bot.CurrentGoal() != last) ++goalsSeen, last = bot.CurrentGoal();
+    }
+    EXPECT_GE(goalsSeen, 4) << "it kept walking between places, planning each walk";
+    EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace

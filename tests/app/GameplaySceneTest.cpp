@@ -5,8 +5,11 @@
 // across restarts.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <glm/geometric.hpp>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "game/economy/Resource.h"
@@ -14,6 +17,7 @@
 #include "game/movement/player/Player.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "game/persistence/UnlockableObject.h"
+#include "game/progression/Stat.h"
 #include "game/progression/UI_StatUpgradeMenu.h"
 #include "game/stacks/Demo_MoneyObject.h"
 #include "game/stacks/Demo_MoneyObjectPicker.h"
@@ -34,6 +38,7 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "support/LogCapture.h"
@@ -391,6 +396,98 @@ TEST_F(GameplaySceneTest, AShiftFromTheFirstShieldToTheFirstPurchaseIsKeptAcross
     EXPECT_FALSE(Active("Station/Tables/Table_2/Pad"));
     EXPECT_EQ(Money().Amount(), 75);
     EXPECT_EQ(AssistantManager::Instance()->ExchangeTables().size(), 2u);
+}
+
+TEST_F(GameplaySceneTest, TheUpgradesButtonOpensTheMenuWhoseRowsBuyStatsTheOfficerUses) {
+    auto tap = [&](const std::string& path) {
+        auto* rect = On<platform::RectTransform>(path);
+        ASSERT_TRUE(rect);
+        const platform::Vec2 at = rect->ScreenRect().Center();
+        platform::Input::TouchDown(1, at);
+        Engine().Step();
+        platform::Input::TouchUp(1, at);
+        Engine().StepSeconds(0.1);
+    };
+    ASSERT_FALSE(Active("HUD/UpgradeMenu")) << "closed at start";
+    tap("HUD/UpgradesButton");
+    ASSERT_TRUE(Active("HUD/UpgradeMenu"));
+    platform::Transform* rows = Find("HUD", "UpgradeMenu/Rows");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Children().size(), 3u) << "a row per stat";
+    // The rows stand one below the other inside the panel.
+    const platform::Rect panel = On<platform::RectTransform>("HUD/UpgradeMenu")->ScreenRect();
+    float above = panel.y + panel.height;
+    for (platform::Transform* row : rows->Children()) {
+        const platform::Rect r = row->GetSceneObject().GetComponent<platform::RectTransform>()->ScreenRect();
+        EXPECT_LE(r.y + r.height, above + 0.5f);
+        EXPECT_GE(r.y, panel.y);
+        above = r.y;
+    }
+
+    // Carry capacity is the second stat: bought, the officer carries six.
+    ASSERT_EQ(On<Worker_BrokenShieldCollector>("Officer")->Capacity(), 4);
+    Money().SetAmount(100);
+    Engine().Step();
+    platform::SceneObject& row = rows->Children()[1]->GetSceneObject();
+    const platform::TextLabel* label =
+        row.GetTransform().Find("Label")->GetSceneObject().GetComponent<platform::Text>();
+    ASSERT_EQ(label->Text(), "Carry capacity");
+    const platform::Rect buy = row.GetTransform()
+                                   .Find("Button")
+                                   ->GetSceneObject()
+                                   .GetComponent<platform::RectTransform>()
+                                   ->ScreenRect();
+    platform::Input::TouchDown(1, buy.Center());
+    Engine().Step();
+    platform::Input::TouchUp(1, buy.Center());
+    Engine().StepSeconds(0.1);
+    EXPECT_EQ(Money().Amount(), 0);
+    EXPECT_EQ(On<Worker_BrokenShieldCollector>("Officer")->Capacity(), 6);
+    EXPECT_EQ(On<Worker_RestoredShieldCollector>("Officer")->Capacity(), 6);
+    EXPECT_EQ(On<Player>("Officer")->Capacity(), 6);
+
+    tap("HUD/UpgradeMenu/Close");
+    EXPECT_FALSE(Active("HUD/UpgradeMenu"));
+}
+
+TEST_F(GameplaySceneTest, TheOfficerWalksAtTheSpeedOfHisSpeedStat) {
+    auto* speed = platform::AssetDatabase::Instance().Find<StatSystem::Stat>("OfficerSpeed");
+    ASSERT_TRUE(speed);
+    auto pace = [&] {
+        const Vec3 from = OfficerPosition();
+        platform::JoystickState::SetExternal({1, 0});
+        Engine().StepSeconds(0.5);
+        const Vec3 to = OfficerPosition();
+        platform::JoystickState::ClearExternal();
+        Engine().StepSeconds(0.3);
+        return glm::distance(from, to) / 0.5f;
+    };
+    ASSERT_TRUE(WalkTo({{-4, 0, -1}}));
+    Engine().StepSeconds(0.5);
+    const float base = pace();
+    speed->SetValue(speed->Value() * 1.3f);
+    ASSERT_TRUE(WalkTo({{-4, 0, -1}}));
+    Engine().StepSeconds(0.5);
+    EXPECT_NEAR(pace() / base, 1.3f, 0.08f);
+}
+
+TEST_F(GameplaySceneTest, HiredHandsRunTheStationWhileTheOfficerStandsAside) {
+    EndSession();
+    {
+        nlohmann::ordered_json doc;
+        for (const char* hire : {"unlock_cashier", "unlock_taker", "unlock_provider"})
+            doc[hire] = {{"unlocked", true}};
+        std::ofstream(dataDir.Path() / "SaveData", std::ios::binary) << doc.dump(2);
+    }
+    StartSession();
+    EXPECT_FALSE(Active("Station/Hires/Taker/Pad"));
+    EXPECT_EQ(All<Assistant_BrokenShieldTaker>(false).size(), 1u);
+    EXPECT_EQ(All<Assistant_RestoredShieldProvider>(false).size(), 1u);
+    EXPECT_EQ(All<Cashier>(false).size(), 1u);
+    // The officer stays where he starts, away from every zone.
+    ASSERT_TRUE(Until([&] { return PileValue() >= 100; }, 120))
+        << "shields went round from the giving counter to payment without him";
+    EXPECT_EQ(Carried().ObjectCount(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/App.h"
 #include "game/GameTypes.h"
 #include "game/economy/Resource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Project.h"
 #include "platform/storage/AsyncFileWriter.h"
@@ -48,9 +49,18 @@ protected:
         session.End();
     }
     ordered_json ReadSave() const { return ordered_json::parse(ReadAll(SavePath())); }
-    void WriteSave(const ordered_json& doc) const { std::ofstream(SavePath(), std::ios::binary) << doc.dump(2); }
+    void WriteSave(const ordered_json& doc) const {
+        std::ofstream(SavePath(), std::ios::binary) << doc.dump(2);
+    }
     void TearDown() override { platform::ClearDataDirectoryOverride(); }
 };
+
+// The purchase sound belongs to a purchase made in play, never to one restored from the save.
+bool PlayedPurchaseSound() {
+    for (const platform::NullMixer::Record& r : platform::Audio::Null().Plays().All())
+        if (r.clip == "sfx_purchase") return true;
+    return false;
+}
 
 bool IsActive(platform::Engine& e, const std::string& path) {
     size_t slash = path.find('/');
@@ -79,21 +89,22 @@ TEST_F(EndToEndTest, FirstRunLeavesASaveThatTheNextRunRestores) {
 
     // Progress made elsewhere (as if earned in play): the next run must take it from the file.
     doc["gameData"]["resourceData"]["resources"]["money"] = 123;
-    doc["unlock_table_1"] = {{"unlocked", true}};
+    doc["unlock_table_2"] = {{"unlocked", true}};
     WriteSave(doc);
 
     {
         app::Session session(MakeOptions());
+        platform::Audio::Null().Clear();
         ASSERT_TRUE(session.Start());
         session.Engine().StepSeconds(1);
         auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money");
         ASSERT_TRUE(money);
         EXPECT_EQ(money->Amount(), 123);
-        EXPECT_TRUE(IsActive(session.Engine(), "Station/Table_1/Table"));
-        EXPECT_FALSE(IsActive(session.Engine(), "Station/Table_1/PurchasePad"));
-        EXPECT_TRUE(IsActive(session.Engine(), "Station/Table_1/RestoredMarker")) << "restored silently, as loaded";
+        EXPECT_TRUE(IsActive(session.Engine(), "Station/Tables/Table_2/Table"));
+        EXPECT_FALSE(IsActive(session.Engine(), "Station/Tables/Table_2/Pad"));
+        EXPECT_FALSE(PlayedPurchaseSound()) << "restored silently, as loaded";
         money->SetAmount(150);
-        session.Engine().StepSeconds(1.5);  // the auto-save writes the change...
+        session.Engine().StepSeconds(1.5);               // the auto-save writes the change...
         platform::AsyncFileWriter::Shared().Shutdown();  // ...on its thread, which headless frames outrun
         EXPECT_EQ(ReadSave()["gameData"]["resourceData"]["resources"]["money"], 150);
         money->SetAmount(160);  // the ending save writes this one

@@ -34,6 +34,7 @@ public:
     void Upgrade(int upgradeToLevel);
 
     int CurrentLevel() const { return _currentLevel; }
+    const std::string& SaveKey() const { return _saveKey; }
 
 private:
     bool HasLevel(int level) const;

@@ -18,6 +18,10 @@ public:
     bool HasBrokenShieldOnStack() const;
     bool HasSpaceOnStack() const;
 
+    int Capacity() const { return _capacity; }
+    // A smaller capacity takes nothing off the stack: the carrier just takes no more until below it.
+    void SetCapacity(int capacity) { _capacity = capacity; }
+
     // The carrying pose follows whether anything is on the back.
     void Update() override;
 
@@ -43,6 +47,9 @@ public:
 
     bool HasSpaceOnStack() const;
     bool HasRestoredShield() const;
+
+    int Capacity() const { return _capacity; }
+    void SetCapacity(int capacity) { _capacity = capacity; }
 
     void Update() override;
 

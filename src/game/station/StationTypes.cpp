@@ -7,6 +7,7 @@
 #include "game/station/Policeman.h"
 #include "game/station/ShieldCarriers.h"
 #include "game/station/ShieldQueues.h"
+#include "game/station/Worker_StatCapacity.h"
 
 void RegisterStationTypes(platform::TypeRegistry& r) {
     r.Component<PickTable>("PickTable");
@@ -15,6 +16,7 @@ void RegisterStationTypes(platform::TypeRegistry& r) {
 
     r.Component<Worker_BrokenShieldCollector>("Worker_BrokenShieldCollector");
     r.Component<Worker_RestoredShieldCollector>("Worker_RestoredShieldCollector");
+    r.Component<Worker_StatCapacity>("Worker_StatCapacity");
     r.Component<ExchangeTable>("ExchangeTable");
     r.Component<ExchangeTable_BrokenShieldCollector>("ExchangeTable_BrokenShieldCollector");
     r.Component<ExchangeTable_RestoredShieldGiver>("ExchangeTable_RestoredShieldGiver");

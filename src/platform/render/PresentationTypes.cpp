@@ -63,6 +63,7 @@ void RegisterPresentationTypes(TypeRegistry& r) {
     r.Component<RectTransform>("RectTransform");
     r.Component<Canvas>("Canvas");
     r.Component<CanvasGroup>("CanvasGroup");
+    r.Component<VerticalLayoutGroup>("VerticalLayoutGroup");
     r.Component<Image>("Image");
     r.Component<Text>("Text");
     r.Abstract<Selectable>("Selectable");

@@ -63,4 +63,22 @@ private:
     bool _ignoreParentGroups = false;
 };
 
+// Lays its active children out in one column from its top down: each child keeps its height and
+// spans the group's width less the padding, `spacing` apart. Rows added at run time (copies of a
+// template) fall into place at the end of the frame they appear in.
+class VerticalLayoutGroup : public Behaviour {
+public:
+    float Spacing() const { return _spacing; }
+    float Padding() const { return _padding; }
+
+    void LateUpdate() override { Arrange(); }
+    void Arrange();
+
+    static void Describe(TypeBuilder<VerticalLayoutGroup>& t);
+
+private:
+    float _spacing = 0;
+    float _padding = 0;
+};
+
 }  // namespace platform

@@ -107,6 +107,26 @@ void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
         .Operation("SetInteractable", &CanvasGroup::SetInteractable);
 }
 
+void VerticalLayoutGroup::Describe(TypeBuilder<VerticalLayoutGroup>& t) {
+    t.Field("spacing", &VerticalLayoutGroup::_spacing).Field("padding", &VerticalLayoutGroup::_padding);
+}
+
+void VerticalLayoutGroup::Arrange() {
+    float y = _padding;
+    for (Transform* child : GetTransform().Children()) {
+        SceneObject& o = child->GetSceneObject();
+        RectTransform* rt = o.GetComponent<RectTransform>();
+        if (!rt || !o.ActiveSelf()) continue;
+        const float height = rt->SizeDelta().y;
+        rt->SetAnchorMin({0, 1});
+        rt->SetAnchorMax({1, 1});
+        rt->SetPivot({0.5f, 1});
+        rt->SetAnchoredPosition({0, -y});
+        rt->SetSizeDelta({-2 * _padding, height});
+        y += height + _spacing;
+    }
+}
+
 void CanvasGroup::SetAlpha(float alpha) {
     _alpha = std::isnan(alpha) ? 0.f : Clamp01(alpha);
 }

@@ -252,6 +252,44 @@ TEST_F(UiTest, RectanglesFollowAnchorsAndTheCanvasScale) {
     EXPECT_NEAR(stretch.ScreenRect().width, stretch.CanvasRect().width * scale, 1e-3f);
 }
 
+TEST_F(UiTest, AVerticalLayoutStacksItsActiveRowsFromTheTopAndTakesInLateRows) {
+    // The list fills the canvas; rows of 100 and 200 high, one switched off, then one added later.
+    SceneObject& list = Make("List", &canvas->GetTransform());
+    auto& area = list.AddComponent<RectTransform>();
+    area.SetAnchorMin({0, 0});
+    area.SetAnchorMax({1, 1});
+    area.SetSizeDelta({0, 0});
+    auto& layout = list.AddComponent<VerticalLayoutGroup>();
+
+    auto row = [&](const char* name, float height) -> RectTransform& {
+        auto& rt = Make(name, &list.GetTransform()).AddComponent<RectTransform>();
+        rt.SetSizeDelta({300, height});
+        return rt;
+    };
+    RectTransform& first = row("First", 100);
+    RectTransform& hidden = row("Hidden", 500);
+    hidden.GetSceneObject().SetActive(false);
+    RectTransform& second = row("Second", 200);
+    layout.Arrange();
+    EXPECT_EQ(first.CanvasRect(), (Rect{0, 1820, 1080, 100})) << "from the top, the list's width";
+    EXPECT_EQ(second.CanvasRect(), (Rect{0, 1620, 1080, 200})) << "right below, the switched-off row skipped";
+
+    RectTransform& late = row("Late", 50);
+    Frames(1);
+    EXPECT_EQ(late.CanvasRect(), (Rect{0, 1570, 1080, 50})) << "placed at the end of its first frame";
+
+    // Padding insets the column on every side; spacing parts the rows.
+    LoadScene(R"({"objects": [{"name": "L", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+        {"type": "VerticalLayoutGroup", "spacing": 10, "padding": 20}],
+        "children": [{"name": "A", "components": [{"type": "RectTransform", "sizeDelta": [1, 100]}]},
+                     {"name": "B", "components": [{"type": "RectTransform", "sizeDelta": [1, 100]}]}]}]})");
+    Frames(1);
+    SceneObject* l = engine.FindObject("L");
+    ASSERT_TRUE(l);
+    const Rect b = l->GetTransform().Find("B")->GetSceneObject().GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_EQ(b, (Rect{20, 1920 - 20 - 100 - 10 - 100, 1080 - 40, 100}));
+}
+
 TEST(InputTest, TouchPhasesShowOncePerFrameEvenForAQuickTap) {
     Input::Reset();
     testing_support::TestWorld* none = nullptr;

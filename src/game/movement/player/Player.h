@@ -15,6 +15,13 @@ public:
     // The shield is not looked at: only how many the pile holds.
     void CheckFullStatus(ShieldObject* obj);
 
+    int Capacity() const { return _capacity; }
+    // The indicator is looked at again at once: a bigger pile allowed may no longer be full.
+    void SetCapacity(int capacity) {
+        _capacity = capacity;
+        CheckFullStatus(nullptr);
+    }
+
     static void Describe(platform::TypeBuilder<Player>& t);
 
 private:

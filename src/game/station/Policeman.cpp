@@ -161,7 +161,6 @@ void Policeman::ShieldGive() {
 void Policeman::ShieldReceive() {
     if (AnimatorWeightController* weights = _weightController.Get()) weights->ChangeWeight(2, 1);
     OnShieldReceived.Invoke(this);
-    KelvoLogger::Message("RECEIVED", this);
 }
 
 void Policeman::Leave() {

@@ -1,0 +1,78 @@
+// The whole station at full tilt, frame by frame: every table bought, the three assistants hired, the
+// bot playing the officer, the save system saving as it goes. The gameplay scene is loaded through a
+// real game session in a scratch data directory; everything sold on a pad is unlocked and the officer
+// is handed enough money to buy every upgrade, then the bot plays for the argument's seconds of game
+// time (it buys what is left) before a fixed 60 s of frames are measured. Heap allocations per frame
+// (every thread's, the save writer's included) are reported beside the time.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "app/App.h"
+#include "app/AutoplayBot.h"
+#include "game/economy/Resource.h"
+#include "game/persistence/UnlockableObject.h"
+#include "platform/reflect/AssetDatabase.h"
+#include "platform/storage/DataDirectory.h"
+
+namespace {
+
+constexpr int kMeasuredFrames = 60 * 60;
+
+void BM_StationFrame(benchmark::State& state) {
+    std::string scratch = (std::filesystem::temp_directory_path() / "shieldstation-station-XXXXXX").string();
+    if (!::mkdtemp(scratch.data())) {
+        state.SkipWithError("no scratch data directory");
+        return;
+    }
+    {
+        app::Options options;
+        options.headless = true;
+        options.dataDir = scratch;
+        options.logLevel = "warn";
+        app::Session session(options);
+        if (!session.Start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        platform::Engine& engine = session.Engine();
+        engine.StepSeconds(1);  // the start scene hands over to the station
+        std::vector<UnlockableObject*> unlockables;
+        engine.FindAll(unlockables, true);
+        for (UnlockableObject* u : unlockables) u->Unlock();
+        auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money");
+        if (money) money->SetAmount(1'000'000);
+
+        app::AutoplayBot bot(engine);
+        const long warmUpFrames = static_cast<long>(state.range(0) / engine.HeadlessFrameTime());
+        for (long i = 0; i < warmUpFrames; ++i) {
+            bot.Tick();
+            engine.Step();
+        }
+        long frames = 0;
+        const bench::AllocationScope allocations;
+        for (auto _ : state) {
+            bot.Tick();
+            engine.Step();
+            ++frames;
+        }
+        const double allocated = static_cast<double>(allocations.Count());
+        state.counters["allocs/frame"] = frames ? allocated / static_cast<double>(frames) : 0;
+        state.counters["allocs"] = allocated;
+        state.counters["pads"] = bot.PadsBought();
+        state.counters["steps"] = bot.StatStepsBought();
+        session.End();
+    }
+    platform::ClearDataDirectoryOverride();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+}
+BENCHMARK(BM_StationFrame)->Arg(180)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

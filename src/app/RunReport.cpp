@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <typeinfo>
 
@@ -27,6 +29,23 @@ constexpr double kFineWidth = 1e-6;
 constexpr double kCoarseWidth = 1e-4;
 constexpr double kFineEnd = kFineBins * kFineWidth;
 constexpr double kMaxWarmUpSeconds = 60;
+constexpr double kMemorySampleSeconds = 600;  // resident memory every ten minutes of game time
+constexpr size_t kMaxMemorySamples = 20'000;  // four months of game time
+
+// The process's resident memory in KiB (Linux: the second field of /proc/self/statm, in pages), or
+// -1. Read with a fixed buffer, so sampling allocates nothing.
+long ResidentKiB() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long pages = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    static const long pageKiB = [] {
+        const long bytes = sysconf(_SC_PAGESIZE);
+        return bytes > 0 ? bytes / 1024 : 4;
+    }();
+    return ok ? resident * pageKiB : -1;
+}
 
 int64_t NowTicks() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -113,7 +132,10 @@ RunReport::RunReport(std::filesystem::path file, double plannedGameSeconds,
     : _file(std::move(file)),
       _warmUpSeconds(plannedGameSeconds > 0 ? std::min(kMaxWarmUpSeconds, plannedGameSeconds / 10)
                                             : kMaxWarmUpSeconds),
-      _countAllocations(countAllocations) {}
+      _countAllocations(countAllocations) {
+    _residentKiB.reserve(std::min(kMaxMemorySamples,
+                                  static_cast<size_t>(plannedGameSeconds / kMemorySampleSeconds) + 2));
+}
 
 void RunReport::BeginFrame() {
     const bool steady = _countAllocations && platform::Time::GameTimeDouble() >= _warmUpSeconds;
@@ -130,6 +152,10 @@ void RunReport::EndFrame(double excludedSeconds) {
     _frameTimes.Add(seconds);
     ++_frames;
     _gameSeconds = platform::Time::GameTimeDouble();
+    if (_gameSeconds >= _nextMemorySample && _residentKiB.size() < kMaxMemorySamples) {
+        _residentKiB.push_back(ResidentKiB());
+        _nextMemorySample += kMemorySampleSeconds;
+    }
 }
 
 nlohmann::ordered_json RunReport::ToJson(const platform::Engine& engine) const {
@@ -153,6 +179,12 @@ nlohmann::ordered_json RunReport::ToJson(const platform::Engine& engine) const {
             static_cast<double>(_steadyAllocations) / static_cast<double>(_steadyFrames);
     else
         j["allocationsPerFrame"] = nullptr;
+    // The first sample is taken at the first frame, then one every ten minutes of game time; the
+    // last is the process as the run ends.
+    nlohmann::ordered_json memory = nlohmann::ordered_json::array();
+    for (long kib : _residentKiB) memory.push_back(kib);
+    memory.push_back(ResidentKiB());
+    j["residentKiB"] = {{"everySeconds", kMemorySampleSeconds}, {"samples", memory}};
     return j;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The figures of one run, written as a JSON document when it ends (--report FILE): how long the
 // simulation took per frame, what the station did (shields, notes, money, purchases), how far each
-// object pool grew and what a steady frame allocates. The run loops call BeginFrame and EndFrame
-// around every step; the game's own figures are read from the game when the document is made.
+// object pool grew, what a steady frame allocates and how much memory the process held as the run
+// went on. The run loops call BeginFrame and EndFrame around every step; the game's own figures are
+// read from the game when the document is made.
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -69,6 +70,8 @@ private:
     long _frameStartAllocations = -1;  // -1: this frame's allocations are not counted
     long _steadyFrames = 0;
     long _steadyAllocations = 0;
+    std::vector<long> _residentKiB;
+    double _nextMemorySample = 0;
 };
 
 }  // namespace app

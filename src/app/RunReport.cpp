@@ -1,10 +1,10 @@
 #include "app/RunReport.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <string>
 #include <typeinfo>
 
@@ -133,8 +133,8 @@ RunReport::RunReport(std::filesystem::path file, double plannedGameSeconds,
       _warmUpSeconds(plannedGameSeconds > 0 ? std::min(kMaxWarmUpSeconds, plannedGameSeconds / 10)
                                             : kMaxWarmUpSeconds),
       _countAllocations(countAllocations) {
-    _residentKiB.reserve(std::min(kMaxMemorySamples,
-                                  static_cast<size_t>(plannedGameSeconds / kMemorySampleSeconds) + 2));
+    _residentKiB.reserve(
+        std::min(kMaxMemorySamples, static_cast<size_t>(plannedGameSeconds / kMemorySampleSeconds) + 2));
 }
 
 void RunReport::BeginFrame() {

@@ -215,5 +215,54 @@ TEST(GameProcess, AReportThatCannotBeWrittenFailsTheRunButItsProgressIsSaved) {
     }
 }
 
+// The bot plays the real station for ten minutes of game time, twice on the same data directory:
+// the first run's shields come back as money, which buys a pad and a stat step; the second run
+// starts with the money the first one saved and buys nothing the first one already bought.
+std::vector<std::string> BotRun(const std::filesystem::path& dataDir, const std::filesystem::path& report) {
+    return {"--headless", "--bot",       "--seconds", "600",           "--data-dir",  dataDir.string(),
+            "--assets",   SS_ASSETS_DIR, "--report",  report.string(), "--log-level", "warn"};
+}
+
+void ExpectMoneyAddsUp(const nlohmann::json& r) {
+    const auto& m = r["money"];
+    EXPECT_EQ(m["earned"].get<long>() - m["spent"].get<long>(),
+              m["held"].get<long>() - m["starting"].get<long>())
+        << m.dump();
+}
+
+TEST(GameProcess, TheBotRunsTheStationAndASecondRunGoesOnFromTheFirst) {
+    testsupport::TempDir data;
+    RunResult first = RunGame(BotRun(data.Path(), data / "first.json"), 300);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(first.output.find("[error]"), std::string::npos) << first.output;
+    const nlohmann::json a = ReadJson(data / "first.json");
+    ASSERT_TRUE(a.is_object());
+    EXPECT_EQ(a["frames"], 36000);
+    EXPECT_GT(a["shields"]["delivered"].get<int>(), 10);
+    EXPECT_GT(a["money"]["earned"].get<int>(), 0);
+    EXPECT_GT(a["notes"]["pickedUp"].get<int>(), 0);
+    EXPECT_LE(a["notes"]["pickedUp"], a["notes"]["paidOut"]) << "the pile started empty";
+    ExpectMoneyAddsUp(a);
+    bool boughtPlace = false, boughtStep = false;
+    for (const auto& id : a["purchases"]) {
+        const std::string s = id.get<std::string>();
+        boughtStep |= s.find(':') != std::string::npos;
+        for (const char* place : {"pad_table_2", "pad_table_3", "pad_cashier", "pad_taker", "pad_provider"})
+            boughtPlace |= s == place;
+    }
+    EXPECT_TRUE(boughtPlace) << "a table or an assistant: " << a["purchases"].dump();
+    EXPECT_TRUE(boughtStep) << "a stat step: " << a["purchases"].dump();
+
+    RunResult second = RunGame(BotRun(data.Path(), data / "second.json"), 300);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const nlohmann::json b = ReadJson(data / "second.json");
+    ASSERT_TRUE(b.is_object());
+    EXPECT_EQ(b["money"]["starting"], a["money"]["held"]) << "the money saved when the first run ended";
+    ExpectMoneyAddsUp(b);
+    EXPECT_GT(b["shields"]["delivered"].get<int>(), 10);
+    for (const auto& id : b["purchases"])
+        for (const auto& earlier : a["purchases"]) EXPECT_NE(id, earlier) << "bought twice";
+}
+
 }  // namespace
 #endif

@@ -18,12 +18,21 @@
 #include "app/AutoplayBot.h"
 #include "game/economy/Resource.h"
 #include "game/persistence/UnlockableObject.h"
+#include "game/station/Assistants.h"
+#include "game/station/ExchangeTable.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace {
 
 constexpr int kMeasuredFrames = 60 * 60;
+
+template <class T>
+size_t CountActive(const platform::Engine& engine) {
+    std::vector<T*> found;
+    engine.FindAll(found, false);
+    return found.size();
+}
 
 void BM_StationFrame(benchmark::State& state) {
     std::string scratch = (std::filesystem::temp_directory_path() / "shieldstation-station-XXXXXX").string();
@@ -67,6 +76,10 @@ void BM_StationFrame(benchmark::State& state) {
         state.counters["allocs"] = allocated;
         state.counters["pads"] = bot.PadsBought();
         state.counters["steps"] = bot.StatStepsBought();
+        state.counters["tables"] = static_cast<double>(CountActive<ExchangeTable>(engine));
+        state.counters["staff"] = static_cast<double>(CountActive<Assistant_BrokenShieldTaker>(engine) +
+                                                      CountActive<Assistant_RestoredShieldProvider>(engine) +
+                                                      CountActive<Cashier>(engine));
         session.End();
     }
     platform::ClearDataDirectoryOverride();

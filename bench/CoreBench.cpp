@@ -23,8 +23,8 @@ void BM_UpdateDispatch(benchmark::State& state) {
     engine.Step();  // starts
     for (auto _ : state) engine.Step();
     // Seconds per behaviour per frame, shown by the library in its time unit.
-    state.counters["per_behaviour"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_behaviour"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

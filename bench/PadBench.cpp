@@ -6,8 +6,8 @@
 #include "game/GameTypes.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "platform/core/Engine.h"
-#include "platform/runtime/EngineSystems.h"
 #include "platform/reflect/AssetDatabase.h"
+#include "platform/runtime/EngineSystems.h"
 
 namespace {
 

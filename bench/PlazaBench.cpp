@@ -4,60 +4,37 @@
 // game time, then a fixed 30 s of frames are measured: after 5 s the pad, the door and the queue are
 // all still to come; after 20 s everything has happened and the scene idles. Heap allocations per
 // frame (every thread's, the save writer's included) are reported beside the time.
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
-#include <system_error>
-
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "app/App.h"
+#include "ScratchGame.h"
 #include "game/economy/Resource.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/storage/DataDirectory.h"
 
 namespace {
 
 constexpr int kMeasuredFrames = 60 * 30;
 
 void BM_PlazaFrame(benchmark::State& state) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "shieldstation-plaza-XXXXXX").string();
-    if (!::mkdtemp(scratch.data())) {
-        state.SkipWithError("no scratch data directory");
+    bench::ScratchGame game("plaza", "scenes/PlazaDemo.json");
+    if (!game.Session()) {
+        state.SkipWithError("the plaza scene did not load");
         return;
     }
-    {
-        app::Options options;
-        options.headless = true;
-        options.dataDir = scratch;
-        options.sceneFile = "scenes/PlazaDemo.json";
-        options.logLevel = "warn";
-        app::Session session(options);
-        if (!session.Start()) {
-            state.SkipWithError("the plaza scene did not load");
-            return;
-        }
-        platform::Engine& engine = session.Engine();
-        engine.StepSeconds(static_cast<double>(state.range(0)));
+    platform::Engine& engine = game.Session()->Engine();
+    engine.StepSeconds(static_cast<double>(state.range(0)));
 
-        long frames = 0;
-        const bench::AllocationScope allocations;
-        for (auto _ : state) {
-            engine.Step();
-            ++frames;
-        }
-        const double allocated = static_cast<double>(allocations.Count());
-        state.counters["allocs/frame"] = frames ? allocated / static_cast<double>(frames) : 0;
-        state.counters["allocs"] = allocated;
-        if (auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money"))
-            state.counters["money"] = money->Amount();
-        session.End();
+    long frames = 0;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        engine.Step();
+        ++frames;
     }
-    platform::ClearDataDirectoryOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
+    const double allocated = static_cast<double>(allocations.Count());
+    state.counters["allocs/frame"] = frames ? allocated / static_cast<double>(frames) : 0;
+    state.counters["allocs"] = allocated;
+    if (auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money"))
+        state.counters["money"] = money->Amount();
 }
 BENCHMARK(BM_PlazaFrame)->Arg(5)->Arg(20)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 

@@ -100,7 +100,8 @@ void BM_SaveLoad(benchmark::State& state) {
     }
     platform::SetDataDirectoryOverride(dir);
     {
-        SaveSystem::Internal::InternalSaveHandler::Json doc = SaveSystem::Internal::InternalSaveHandler::Json::object();
+        SaveSystem::Internal::InternalSaveHandler::Json doc =
+            SaveSystem::Internal::InternalSaveHandler::Json::object();
         const int keys = static_cast<int>(state.range(0));
         for (int i = 0; i < keys; ++i) doc["saved_object_" + std::to_string(i)] = {{"collectedAmount", i}};
         platform::WriteTextFile(std::filesystem::path(dir) / "SaveData", doc.dump(2));

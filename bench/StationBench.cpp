@@ -4,24 +4,18 @@
 // is handed enough money to buy every upgrade, then the bot plays for the argument's seconds of game
 // time (it buys what is left) before a fixed 60 s of frames are measured. Heap allocations per frame
 // (every thread's, the save writer's included) are reported beside the time.
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
-#include <system_error>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "app/App.h"
+#include "ScratchGame.h"
 #include "app/AutoplayBot.h"
 #include "game/economy/Resource.h"
 #include "game/persistence/UnlockableObject.h"
 #include "game/station/Assistants.h"
 #include "game/station/ExchangeTable.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/storage/DataDirectory.h"
 
 namespace {
 
@@ -35,56 +29,41 @@ size_t CountActive(const platform::Engine& engine) {
 }
 
 void BM_StationFrame(benchmark::State& state) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "shieldstation-station-XXXXXX").string();
-    if (!::mkdtemp(scratch.data())) {
-        state.SkipWithError("no scratch data directory");
+    bench::ScratchGame game("station");
+    if (!game.Session()) {
+        state.SkipWithError("the game did not start");
         return;
     }
-    {
-        app::Options options;
-        options.headless = true;
-        options.dataDir = scratch;
-        options.logLevel = "warn";
-        app::Session session(options);
-        if (!session.Start()) {
-            state.SkipWithError("the game did not start");
-            return;
-        }
-        platform::Engine& engine = session.Engine();
-        engine.StepSeconds(1);  // the start scene hands over to the station
-        std::vector<UnlockableObject*> unlockables;
-        engine.FindAll(unlockables, true);
-        for (UnlockableObject* u : unlockables) u->Unlock();
-        auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money");
-        if (money) money->SetAmount(1'000'000);
+    platform::Engine& engine = game.Session()->Engine();
+    engine.StepSeconds(1);  // the start scene hands over to the station
+    std::vector<UnlockableObject*> unlockables;
+    engine.FindAll(unlockables, true);
+    for (UnlockableObject* u : unlockables) u->Unlock();
+    if (auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money"))
+        money->SetAmount(1'000'000);
 
-        app::AutoplayBot bot(engine);
-        const long warmUpFrames = static_cast<long>(state.range(0) / engine.HeadlessFrameTime());
-        for (long i = 0; i < warmUpFrames; ++i) {
-            bot.Tick();
-            engine.Step();
-        }
-        long frames = 0;
-        const bench::AllocationScope allocations;
-        for (auto _ : state) {
-            bot.Tick();
-            engine.Step();
-            ++frames;
-        }
-        const double allocated = static_cast<double>(allocations.Count());
-        state.counters["allocs/frame"] = frames ? allocated / static_cast<double>(frames) : 0;
-        state.counters["allocs"] = allocated;
-        state.counters["pads"] = bot.PadsBought();
-        state.counters["steps"] = bot.StatStepsBought();
-        state.counters["tables"] = static_cast<double>(CountActive<ExchangeTable>(engine));
-        state.counters["staff"] = static_cast<double>(CountActive<Assistant_BrokenShieldTaker>(engine) +
-                                                      CountActive<Assistant_RestoredShieldProvider>(engine) +
-                                                      CountActive<Cashier>(engine));
-        session.End();
+    app::AutoplayBot bot(engine);
+    const long warmUpFrames = static_cast<long>(state.range(0) / engine.HeadlessFrameTime());
+    for (long i = 0; i < warmUpFrames; ++i) {
+        bot.Tick();
+        engine.Step();
     }
-    platform::ClearDataDirectoryOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
+    long frames = 0;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        bot.Tick();
+        engine.Step();
+        ++frames;
+    }
+    const double allocated = static_cast<double>(allocations.Count());
+    state.counters["allocs/frame"] = frames ? allocated / static_cast<double>(frames) : 0;
+    state.counters["allocs"] = allocated;
+    state.counters["pads"] = bot.PadsBought();
+    state.counters["steps"] = bot.StatStepsBought();
+    state.counters["tables"] = static_cast<double>(CountActive<ExchangeTable>(engine));
+    state.counters["staff"] = static_cast<double>(CountActive<Assistant_BrokenShieldTaker>(engine) +
+                                                  CountActive<Assistant_RestoredShieldProvider>(engine) +
+                                                  CountActive<Cashier>(engine));
 }
 BENCHMARK(BM_StationFrame)->Arg(180)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 

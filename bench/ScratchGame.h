@@ -1,0 +1,52 @@
+#pragma once
+// A game session for a benchmark that plays a real scene: headless, quiet, in a scratch data
+// directory of its own that is removed again afterwards, so no run sees another's save.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/App.h"
+#include "platform/core/Log.h"
+#include "platform/storage/DataDirectory.h"
+
+namespace bench {
+
+class ScratchGame {
+public:
+    // `sceneFile` empty: the game's first scene, as a player starts it.
+    explicit ScratchGame(const std::string& name, const std::filesystem::path& sceneFile = {}) {
+        std::string dir =
+            (std::filesystem::temp_directory_path() / ("shieldstation-" + name + "-XXXXXX")).string();
+        if (!::mkdtemp(dir.data())) return;
+        _dataDir = dir;
+        app::Options options;
+        options.headless = true;
+        options.dataDir = _dataDir;
+        options.sceneFile = sceneFile;
+        options.logLevel = "warn";
+        platform::log::SetLevel(platform::log::Level::Warn);
+        _session = std::make_unique<app::Session>(options);
+        if (!_session->Start()) _session.reset();
+    }
+    ~ScratchGame() {
+        if (_session) _session->End();
+        _session.reset();
+        platform::ClearDataDirectoryOverride();
+        std::error_code ec;
+        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
+    }
+    ScratchGame(const ScratchGame&) = delete;
+    ScratchGame& operator=(const ScratchGame&) = delete;
+
+    // Null when there was no scratch directory or the game did not start.
+    app::Session* Session() { return _session.get(); }
+
+private:
+    std::filesystem::path _dataDir;
+    std::unique_ptr<app::Session> _session;
+};
+
+}  // namespace bench

@@ -72,7 +72,8 @@ protected:
     }
     bool AnyoneLeaving() {
         for (platform::SceneObject* root : engine.ActiveScene().Roots())
-            if (auto* p = root->GetComponent<Policeman>(); p && root->ActiveSelf() && p->IsLeaving()) return true;
+            if (auto* p = root->GetComponent<Policeman>(); p && root->ActiveSelf() && p->IsLeaving())
+                return true;
         return false;
     }
     int Till() {
@@ -200,8 +201,8 @@ TEST_F(ShieldQueuesTest, APolicemanWhoWalkedOutComesBackAsTheNextSpawnAndPlaysTh
         ASSERT_TRUE(FramesUntil([&] { return !AnyoneLeaving(); }, 20));
         Restore("Officer");
         Put("Officer", Vec3(12, 0, -2));
-        ASSERT_TRUE(FramesUntil([&] { return receiving->CurrentActor() &&
-                                             receiving->CurrentActor()->ReceivedShield(); }, 20))
+        ASSERT_TRUE(FramesUntil(
+            [&] { return receiving->CurrentActor() && receiving->CurrentActor()->ReceivedShield(); }, 20))
             << "he took the restored shield";
         EXPECT_EQ(receiving->CurrentActor()->GetSceneObject().GetComponent<Policeman>(), giver);
         EXPECT_TRUE(receiving->CurrentActor()->ReceivedShield()->IsRestored());

@@ -1,5 +1,7 @@
 #include "game/station/Policeman.h"
 
+#include <string>
+
 #include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ListExtensions.h"
@@ -8,6 +10,11 @@
 #include "game/station/ShieldQueues.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/SceneData.h"
+
+namespace {
+// Made once: the effect is asked for by a name too long to be built for free on every pick-up.
+const std::string kShieldPickupEffect = "fx_shield_pickup";
+}  // namespace
 
 void Actor_ShieldGiver::Describe(platform::TypeBuilder<Actor_ShieldGiver>& t) {
     t.Base<QueueActorNavmeshBase>()
@@ -82,7 +89,7 @@ void Actor_ShieldReceiver::Act() {
     _shieldJump.OnComplete([held, holdRef] {
         ShieldObject* s = held.Get();
         if (!s) return;
-        PlayableManager::PlayAtPosition("fx_shield_pickup", s->Transform().Position());
+        PlayableManager::PlayAtPosition(kShieldPickupEffect, s->Transform().Position());
         if (platform::Transform* h = holdRef.Get()) s->Transform().SetParent(h, true);
     });
 

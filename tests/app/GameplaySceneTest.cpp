@@ -325,7 +325,7 @@ TEST_F(GameplaySceneTest, TheStationOpensCleanlyWithOneTableWorkingAndEverything
     // Policemen came in and wait at the giving counter: a few, never a crowd.
     int waiting = 0;
     for (platform::SceneObject* root : Engine().ActiveScene().Roots())
-        waiting += root->GetComponent<Policeman>() != nullptr;
+        waiting += root->ActiveSelf() && root->GetComponent<Policeman>();
     EXPECT_GE(waiting, 2);
     EXPECT_LE(waiting, 4);
 }

@@ -32,7 +32,7 @@ void QueueActorNavmeshBase::UnsubscribeArrival() {
 }
 
 void QueueActorNavmeshBase::UpdateDestination(platform::Vec3 position) {
-    _standingRotationTween.Kill(false);
+    StopStandingTurn();
     if (CharacterControllerDestination* controller = _characterController.Get())
         controller->SetDestination(position);
 }

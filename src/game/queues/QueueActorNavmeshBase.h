@@ -22,6 +22,8 @@ public:
     // Moves the arrival subscription over when the actor is enabled.
     void SetCharacterController(CharacterControllerDestination* controller);
     platform::Quat StandingRotation() const { return _standingRotation; }
+    // Leaves the character facing where the turn has got to.
+    void StopStandingTurn() { _standingRotationTween.Kill(false); }
 
 protected:
     platform::Ref<CharacterControllerDestination> _characterController;

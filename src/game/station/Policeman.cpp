@@ -1,5 +1,7 @@
 #include "game/station/Policeman.h"
 
+#include <string>
+
 #include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ListExtensions.h"
@@ -9,6 +11,11 @@
 #include "platform/core/Time.h"
 #include "platform/reflect/SceneData.h"
 
+namespace {
+// Made once: the effect is asked for by a name too long to be built for free on every pick-up.
+const std::string kShieldPickupEffect = "fx_shield_pickup";
+}  // namespace
+
 void Actor_ShieldGiver::Describe(platform::TypeBuilder<Actor_ShieldGiver>& t) {
     t.Base<QueueActorNavmeshBase>()
         .Field("_shieldHoldPlace", &Actor_ShieldGiver::_shieldHoldPlace)
@@ -16,7 +23,7 @@ void Actor_ShieldGiver::Describe(platform::TypeBuilder<Actor_ShieldGiver>& t) {
         .Field("_shieldStack", &Actor_ShieldGiver::_shieldStack);
 }
 
-void Actor_ShieldGiver::Start() {
+void Actor_ShieldGiver::TakeShield() {
     auto* pool = ShieldObjectPool::GetPool();
     ShieldObject* shield = pool ? pool->GetObject() : nullptr;
     if (!shield) {
@@ -82,12 +89,25 @@ void Actor_ShieldReceiver::Act() {
     _shieldJump.OnComplete([held, holdRef] {
         ShieldObject* s = held.Get();
         if (!s) return;
-        PlayableManager::PlayAtPosition("fx_shield_pickup", s->Transform().Position());
+        PlayableManager::PlayAtPosition(kShieldPickupEffect, s->Transform().Position());
         if (platform::Transform* h = holdRef.Get()) s->Transform().SetParent(h, true);
     });
 
     StartRoutine(Payment());
     OnReceivedShield.Invoke();
+}
+
+void Actor_ShieldReceiver::ReturnReceivedShield() {
+    _shieldRotation.Kill(false);
+    _shieldJump.Kill(false);
+    _moneyStack.Reset();
+    _pickFromStack.Reset();
+    ShieldObject* shield = _receivedShield.Get();
+    _receivedShield.Reset();
+    if (!shield) return;
+    // Out of his hands first: the pool hands it out again under whoever takes it next.
+    shield->Transform().SetParent(nullptr, true);
+    shield->ReturnToPool();
 }
 
 platform::Routine Actor_ShieldReceiver::Payment() {
@@ -175,7 +195,33 @@ void Policeman::Leave() {
 }
 
 void Policeman::LeavePositionReached() {
-    platform::Engine::Destroy(GetSceneObject());
+    Spawner_Policeman* spawner = _spawner.Get();
+    if (!spawner) {
+        platform::Engine::Destroy(GetSceneObject());
+        return;
+    }
+    if (CharacterControllerDestination* controller = _characterController.Get())
+        controller->DestinationReached.Unsubscribe(this, &Policeman::LeavePositionReached);
+    if (Actor_ShieldReceiver* receiver = _receiverActor.Get()) {
+        receiver->StopStandingTurn();
+        receiver->ReturnReceivedShield();
+    }
+    if (Actor_ShieldGiver* giver = _giverActor.Get()) giver->StopStandingTurn();
+    GetSceneObject().SetActive(false);
+    spawner->TakeBack(this);
+}
+
+void Policeman::ComeBackIn() {
+    _leaving = false;
+    Actor_ShieldGiver* giver = _giverActor.Get();
+    // Switched while he is still off, so only the giving actor wakes up (and listens for arrivals).
+    if (giver) {
+        giver->SetEnabled(true);
+        giver->SetShieldStack(nullptr);  // the giving queue names the next carrier
+    }
+    if (Actor_ShieldReceiver* receiver = _receiverActor.Get()) receiver->SetEnabled(false);
+    GetSceneObject().SetActive(true);  // the animator starts over from its default weights
+    if (giver) giver->TakeShield();
 }
 
 void Spawner_Policeman::Describe(platform::TypeBuilder<Spawner_Policeman>& t) {
@@ -204,13 +250,25 @@ Policeman* Spawner_Policeman::Spawn() {
         return nullptr;
     }
     const platform::Transform& at = _spawnPoint ? *_spawnPoint.Get() : GetTransform();
-    platform::SceneObject& copy =
-        platform::Instantiate(templ->GetSceneObject(), at.Position(), at.Rotation());
-    auto* policeman = copy.GetComponent<Policeman>();
-    if (!policeman) return nullptr;
+    Policeman* policeman = nullptr;
+    while (!policeman && !_pool.empty()) {
+        policeman = _pool.back().Get();
+        _pool.pop_back();
+    }
+    if (policeman) {
+        // He keeps his subscription to RemovePoliceman from his first visit.
+        policeman->GetTransform().SetPositionAndRotation(at.Position(), at.Rotation());
+        policeman->ComeBackIn();
+    } else {
+        platform::SceneObject& copy =
+            platform::Instantiate(templ->GetSceneObject(), at.Position(), at.Rotation());
+        policeman = copy.GetComponent<Policeman>();
+        if (!policeman) return nullptr;
+        policeman->SetSpawner(this);
+        policeman->OnShieldReceived.Subscribe(this, &Spawner_Policeman::RemovePoliceman);
+    }
     policeman->SetQueues(giverQueue, _receiverGiverQueue.Get());
     policeman->SetLeavePosition(at.Position());
-    policeman->OnShieldReceived.Subscribe(this, &Spawner_Policeman::RemovePoliceman);
     giverQueue->Join(policeman->GiverActor());
     _policemen.emplace_back(policeman);
     return policeman;
@@ -220,4 +278,8 @@ void Spawner_Policeman::RemovePoliceman(Policeman* policeman) {
     auto it = std::find_if(_policemen.begin(), _policemen.end(),
                            [policeman](const platform::Ref<Policeman>& p) { return p.Get() == policeman; });
     if (it != _policemen.end()) _policemen.erase(it);
+}
+
+void Spawner_Policeman::TakeBack(Policeman* policeman) {
+    if (policeman) _pool.emplace_back(policeman);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The station's customers. A policeman comes in with a broken shield, queues at the giving counter
 // and hands it to whoever serves there, queues at the receiving counter, takes a restored shield,
-// pays in money notes onto the counter's pile and walks back out, where he is removed. He plays two
-// queue actors in turn (the giver, then the receiver); the spawner keeps a fixed number of them
-// waiting.
+// pays in money notes onto the counter's pile and walks back out. He plays two queue actors in turn
+// (the giver, then the receiver); the spawner keeps a fixed number of them waiting. At the door he is
+// switched off and handed back to his spawner, who sends him in again as a later customer: copying
+// the template is far too costly to do for every customer.
 #include <vector>
 
 #include "game/movement/CharacterControllerDestination.h"
@@ -19,6 +20,7 @@
 
 class Queue_ShieldGiver;
 class Queue_ShieldReceiver;
+class Spawner_Policeman;
 
 class Actor_ShieldGiver : public QueueActorNavmeshBase {
 public:
@@ -28,7 +30,9 @@ public:
     platform::Event<> OnShieldGiven;
 
     // Comes in holding a broken shield from the pool.
-    void Start() override;
+    void Start() override { TakeShield(); }
+    // A broken shield from the pool into his hands, for a visit.
+    void TakeShield();
     // The shield travels onto the serving carrier's stack; done at once.
     void Act() override;
     void Leave() override { OnShieldGiven.Invoke(); }
@@ -56,6 +60,8 @@ public:
     void SetMoneyStack(MoneyStack* moneyStack) { _moneyStack.Reset(moneyStack); }
     void SetShieldStack(ShieldObjectStack* shieldStack) { _pickFromStack.Reset(shieldStack); }
     ShieldObject* ReceivedShield() const { return _receivedShield.Get(); }
+    // At the end of a visit the shield he took away goes back to the pool, and he forgets the counter.
+    void ReturnReceivedShield();
 
 private:
     platform::Routine Payment();
@@ -87,6 +93,12 @@ public:
     void SetQueues(Queue_ShieldGiver* giverQueue, Queue_ShieldReceiver* receiverQueue);
     void SetLeavePosition(platform::Vec3 leavePosition) { _leavePosition = leavePosition; }
     void JoinGiverQueue();
+    // The spawner he is handed back to at the door; without one he is removed there.
+    void SetSpawner(Spawner_Policeman* spawner) { _spawner.Reset(spawner); }
+    // A policeman his spawner took back comes in again as a fresh copy of the template would: giving
+    // actor on, receiving actor off, a broken shield in his hands. Position, queues and leave position
+    // are the spawner's to set, as for a copy.
+    void ComeBackIn();
 
     void Start() override;
     void OnDestroy() override;
@@ -109,6 +121,7 @@ private:
     platform::Ref<Queue_ShieldReceiver> _receiverQueue;
     platform::Vec3 _leavePosition{0.0f};
     bool _leaving = false;
+    platform::Ref<Spawner_Policeman> _spawner;
 };
 
 class Spawner_Policeman : public platform::Behaviour {
@@ -117,9 +130,13 @@ public:
 
     void Update() override;
     void RemovePoliceman(Policeman* policeman);
+    // A policeman who walked out, switched off; the next spawn sends him in again.
+    void TakeBack(Policeman* policeman);
 
     // The spawned policemen that have not received their shield yet.
     int WaitingCount() const { return static_cast<int>(_policemen.size()); }
+    // Those who walked out and wait, switched off, to come in again.
+    int PooledCount() const { return static_cast<int>(_pool.size()); }
 
 private:
     Policeman* Spawn();
@@ -132,4 +149,5 @@ private:
     float _spawnInterval = 1.0f;
     float _time = 0;
     std::vector<platform::Ref<Policeman>> _policemen;
+    std::vector<platform::Ref<Policeman>> _pool;
 };

@@ -38,14 +38,20 @@ NullMixer& Audio::Null() {
 }
 
 void NullMixer::Play(const AudioPlay& play) {
-    Record r;
-    r.clip = play.clip ? play.clip->Name() : std::string();
-    r.source = play.source ? play.source->GetSceneObject().Name() : std::string();
+    Record& r = _plays.AddSlot();
+    // Assigned into the reused record's strings, which keep their room.
+    if (play.clip)
+        r.clip.assign(play.clip->Name());
+    else
+        r.clip.clear();
+    if (play.source)
+        r.source.assign(play.source->GetSceneObject().Name());
+    else
+        r.source.clear();
     r.volume = play.volume;
     r.loop = play.loop;
     r.oneShot = play.oneShot;
     r.frame = Time::FrameCount();
-    _plays.Add(std::move(r));
 }
 
 void NullMixer::Stop(const AudioSource&) {

@@ -14,14 +14,15 @@ public:
         _ring.reserve(_capacity);
     }
 
-    void Add(T record) {
-        if (_ring.size() < _capacity) {
-            _ring.push_back(std::move(record));
-        } else {
-            _ring[_next] = std::move(record);
-        }
+    void Add(T record) { AddSlot() = std::move(record); }
+    // Adds a record to fill in place: once the ring is full, that is the oldest one, whose storage
+    // (strings and all) is reused, so a steady stream of records allocates nothing.
+    T& AddSlot() {
+        if (_ring.size() < _capacity) _ring.emplace_back();
+        T& slot = _ring[_next];
         _next = (_next + 1) % _capacity;
         ++_total;
+        return slot;
     }
     // How many were added since the last Clear, including those the ring no longer holds.
     uint64_t Total() const { return _total; }

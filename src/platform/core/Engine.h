@@ -267,9 +267,14 @@ void Engine::FindAll(std::vector<T*>& out, bool includeInactive) const {
 
 template <class T>
 T* Engine::FindFirst(bool includeInactive) const {
-    std::vector<T*> all;
-    FindAll<T>(all, includeInactive);
-    return all.empty() ? nullptr : all.front();
+    T* found = nullptr;
+    for (const Scene* scene : {_active, _persistent}) {
+        ForEachObject(*scene, [&](SceneObject& o) {
+            if (!found && (includeInactive || o.ActiveInHierarchy())) found = o.GetComponent<T>();
+        });
+        if (found) break;
+    }
+    return found;
 }
 
 }  // namespace platform

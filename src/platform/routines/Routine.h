@@ -11,6 +11,7 @@
 // deactivated or destroyed. Waits that depend on frame time are checked once per frame by the engine
 // (after the Update hooks and the tweens); a wait never resumes in the frame it began.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -50,6 +51,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+
+        // Routines are started every few seconds all game long (a payment, a table's work); their
+        // frames are kept for reuse once they end instead of going back to the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Routine() = default;

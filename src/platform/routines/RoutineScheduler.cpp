@@ -7,6 +7,55 @@
 
 namespace platform {
 
+// ---- Routine frames -------------------------------------------------------------------------
+
+namespace {
+// Frames are kept by size, in steps of kFrameStep bytes; bigger ones use the heap each time. A few
+// per size are kept: enough for the routines that run at once, without hoarding after a burst.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameSizes = 16;
+constexpr int kKeptPerSize = 64;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+// Plain pointers and counts, so nothing here is torn down before the last frame is given back.
+thread_local FreeFrame* tKeptFrames[kFrameSizes] = {};
+thread_local int tKeptCount[kFrameSizes] = {};
+
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameStep - 1) / kFrameStep - 1;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameSizes) return ::operator new(size);
+    if (FreeFrame* kept = tKeptFrames[c]) {
+        tKeptFrames[c] = kept->next;
+        --tKeptCount[c];
+        return kept;
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameSizes) {
+        ::operator delete(frame);
+        return;
+    }
+    if (tKeptCount[c] >= kKeptPerSize) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* kept = static_cast<FreeFrame*>(frame);
+    kept->next = tKeptFrames[c];
+    tKeptFrames[c] = kept;
+    ++tKeptCount[c];
+}
+
 // ---- Routine --------------------------------------------------------------------------------
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {

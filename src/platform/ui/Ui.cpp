@@ -223,7 +223,9 @@ void Selectable::Click() {
 Selectable* Selectable::At(Vec2 screenPoint) {
     const Engine* engine = Engine::CurrentOrNull();
     if (!engine) return nullptr;
-    std::vector<Selectable*> all;
+    // Asked on every touch; the list keeps its room from one call to the next.
+    static thread_local std::vector<Selectable*> all;
+    all.clear();
     engine->FindAll(all, false);
     Selectable* best = nullptr;
     int bestOrder = INT_MIN;

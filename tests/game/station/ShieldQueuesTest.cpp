@@ -1,7 +1,7 @@
 // Policemen and their two counters on a real navigation surface: the spawner keeps a fixed number
 // waiting, the giving counter waits for a carrier with space, the receiving counter moves restored
 // shields onto the counter and serves only with a cashier and a free shield, and each policeman pays
-// his notes and walks out.
+// his notes and walks out, to come in again as a later customer.
 #include "StationTestSupport.h"
 #include "game/station/Policeman.h"
 #include "game/station/ShieldQueues.h"
@@ -63,11 +63,18 @@ protected:
         for (const auto& s : On<ShieldObjectStack>(stack)->GetObjectList())
             s->SetState(ShieldObject::ShieldState::Restored);
     }
-    int Policemen() {
+    // Those in the station; the ones who walked out wait switched off.
+    int Policemen(bool includeSwitchedOff = false) {
         int n = 0;
         for (platform::SceneObject* root : engine.ActiveScene().Roots())
-            n += root->GetComponent<Policeman>() != nullptr;
+            n += root->GetComponent<Policeman>() && (includeSwitchedOff || root->ActiveSelf());
         return n;
+    }
+    bool AnyoneLeaving() {
+        for (platform::SceneObject* root : engine.ActiveScene().Roots())
+            if (auto* p = root->GetComponent<Policeman>(); p && root->ActiveSelf() && p->IsLeaving())
+                return true;
+        return false;
     }
     int Till() {
         int total = 0;
@@ -143,7 +150,8 @@ TEST_F(ShieldQueuesTest, TheReceivingCounterServesWithACashierAndAFreeShieldAndE
     EXPECT_LE(frames, 43);
     Seconds(1.0);
     EXPECT_EQ(Till(), 25);
-    ASSERT_TRUE(FramesUntil([&] { return Policemen() == 1; }, 15)) << "he walked out and was removed";
+    ASSERT_TRUE(FramesUntil([&] { return Policemen() == 1; }, 15)) << "he walked out and was switched off";
+    EXPECT_EQ(spawner->PooledCount(), 1);
 
     // The next one gives his shield to a helper and lines up; a shield flying onto the counter does
     // not open it before it has landed.
@@ -161,6 +169,59 @@ TEST_F(ShieldQueuesTest, TheReceivingCounterServesWithACashierAndAFreeShieldAndE
     EXPECT_TRUE(receiver->IsPaused()) << "still flying";
     ASSERT_TRUE(FramesUntil([&] { return Count("Counter") == 0; }, 0.5)) << "taken once it landed";
     EXPECT_EQ(receiver->CurrentActor()->ReceivedShield(), next);
+}
+
+TEST_F(ShieldQueuesTest, APolicemanWhoWalkedOutComesBackAsTheNextSpawnAndPlaysTheLoopAgain) {
+    BuildScene(CountersScene(1, 0.1f) + Carrier("Officer", 1));
+    auto* giving = On<Queue_ShieldGiver>("GiverQueue");
+    auto* receiving = On<Queue_ShieldReceiver>("ReceiverQueue");
+    auto* spawner = On<Spawner_Policeman>("Spawner");
+    auto* shields = ShieldObjectPool::GetPool();
+    Put("Cashier", Vec3(12, 0, 2));
+
+    struct Visit {
+        Policeman* policeman;
+        std::vector<float> weightsOnArrival;
+        int shieldPoolSize;
+    };
+    std::vector<Visit> visits;
+    for (int visit = 0; visit < 5; ++visit) {
+        SCOPED_TRACE(visit);
+        Put("Officer", Vec3(3, 0, -2));
+        ASSERT_TRUE(FramesUntil([&] { return Count("Officer") == 1; }, 20)) << "he gave his shield";
+        EXPECT_FALSE(On<ShieldObjectStack>("Officer")->ObjectAt(0)->IsRestored());
+        Policeman* giver = giving->CurrentActor()->GetSceneObject().GetComponent<Policeman>();
+        EXPECT_FALSE(giver->ReceiverActor()->IsEnabled()) << "only the giving actor plays so far";
+        auto* animator = giver->GetSceneObject().GetComponent<platform::Animator>();
+        std::vector<float> weights;
+        for (int layer = 0; layer < animator->LayerCount(); ++layer)
+            weights.push_back(animator->GetLayerWeight(layer));
+
+        // The one before is out of the door first, so this one's place goes to him.
+        ASSERT_TRUE(FramesUntil([&] { return !AnyoneLeaving(); }, 20));
+        Restore("Officer");
+        Put("Officer", Vec3(12, 0, -2));
+        ASSERT_TRUE(FramesUntil(
+            [&] { return receiving->CurrentActor() && receiving->CurrentActor()->ReceivedShield(); }, 20))
+            << "he took the restored shield";
+        EXPECT_EQ(receiving->CurrentActor()->GetSceneObject().GetComponent<Policeman>(), giver);
+        EXPECT_TRUE(receiving->CurrentActor()->ReceivedShield()->IsRestored());
+        visits.push_back({giver, weights, shields->LargestSize()});
+    }
+    ASSERT_TRUE(FramesUntil([&] { return !visits.back().policeman->GetSceneObject().ActiveSelf(); }, 20))
+        << "the last one walked out too";
+    EXPECT_EQ(spawner->PooledCount(), 1) << "the other came in again for the next visit";
+    EXPECT_EQ(Till(), 5 * 25) << "each visit paid in full";
+
+    // The second was copied while the first still held his place; from then on they take turns.
+    EXPECT_NE(visits[1].policeman, visits[0].policeman);
+    for (size_t i = 2; i < visits.size(); ++i) {
+        EXPECT_EQ(visits[i].policeman, visits[i - 2].policeman) << i;
+        EXPECT_EQ(visits[i].weightsOnArrival, visits[0].weightsOnArrival) << i << ": as a fresh copy";
+    }
+    EXPECT_EQ(Policemen(true), 2) << "no copy beyond the two";
+    EXPECT_EQ(visits.back().shieldPoolSize, visits[2].shieldPoolSize)
+        << "the shields taken out come back to the pool";
 }
 
 }  // namespace

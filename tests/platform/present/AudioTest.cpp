@@ -5,6 +5,7 @@
 #include "platform/audio/Haptics.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Time.h"
+#include "support/AllocationCounting.h"
 
 using namespace platform;
 
@@ -55,6 +56,27 @@ TEST_F(AudioTest, NullMixerRecordsPlaysWithTheirVolumes) {
 
     source.SetVolume(3);
     EXPECT_EQ(source.Volume(), 1);
+}
+
+TEST_F(AudioTest, NullMixerKeepsTheLastPlaysAndAllocatesNothingOnceItsRingIsFull) {
+    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocations are not counted in this build";
+    // Names past the short-string room, so a record that copied them would allocate.
+    AudioClip& cash = AssetDatabase::Instance().Add<AudioClip>("sfx_cash_register_long_name");
+    auto& source = Make("Counter speaker with a long name").AddComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    for (int i = 0; i < 200; ++i) source.PlayOneShot(i % 2 ? &cash : coin);
+    long allocations = 0;
+    {
+        const testing_support::AllocationScope scope;
+        for (int i = 0; i < 1000; ++i) source.PlayOneShot(i % 2 ? &cash : coin);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(Mixer().Plays().Total(), 1200u);
+    EXPECT_EQ(Mixer().Plays().Size(), 64u);
+    EXPECT_EQ(Mixer().Plays().Recent(0).clip, "sfx_cash_register_long_name");
+    EXPECT_EQ(Mixer().Plays().Recent(1).clip, "coin");
+    EXPECT_EQ(Mixer().Plays().Recent(0).source, "Counter speaker with a long name");
 }
 
 TEST_F(AudioTest, PlayingLastsTheClipsLengthInRealTimeUnlessLooping) {

@@ -2,6 +2,7 @@
 // waiting, the giving counter waits for a carrier with space, the receiving counter moves restored
 // shields onto the counter and serves only with a cashier and a free shield, and each policeman pays
 // his notes and walks out, to come in again as a later customer.
+#include "StationScene.h"
 #include "StationTestSupport.h"
 #include "game/station/Policeman.h"
 #include "game/station/ShieldQueues.h"
@@ -9,45 +10,9 @@
 namespace station_test {
 namespace {
 
-// Giving line ends at (0, 0, -2) with its serving zone beside it at (3, 0, -2); receiving line ends
-// at (8, 0, -2), the counter at (8, 1, 0), the delivery zone at (12, 0, -2), the cashier zone at
-// (12, 0, 2). Policemen come in at (-4, 0, -14).
+// The counters (StationScene.h) with a cashier standing far off until moved.
 std::string CountersScene(int spawnCount, float receiveInterval = 0.5f) {
-    auto zone = [](const char* name, const char* position, const char* filter) {
-        return std::string(R"({"name": ")") + name + R"(", "position": )" + position + R"(, "components": [
-            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
-            {"type": "SimpleTrigger", "_triggerType": "Component", "_stringValue": ")" +
-               filter + R"("}]},)";
-    };
-    return R"(
-        {"name": "Floor", "position": [0, -0.5, 0], "components": [
-            {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "NavMeshModifier", "size": [60, 1, 60]}]},
-        {"name": "Surface", "components": [{"type": "NavMeshSurface"}]},
-        {"name": "MoneyPool", "components": [
-            {"type": "Demo_MoneyObjectPool", "_pooledObject": {"prefab": "prefabs/MoneyNote.json"}, "_startSize": 20}]},
-        {"name": "Playables", "components": [{"type": "PlayableManager", "_objectPoolDatabase": {"asset": "PlayableDatabase"}}]},
-        {"name": "GiveLine", "components": [{"type": "BezierPath", "anchors": [[0, 0, -12], [0, 0, -2]]}]},
-        {"name": "ReceiveLine", "components": [{"type": "BezierPath", "anchors": [[8, 0, -12], [8, 0, -2]]}]},
-        {"name": "Counter", "position": [8, 1, 0], "components": [{"type": "ShieldObjectStack",
-            "_receiveAnimationSettings": {"Duration": 0.2, "RotationDuration": 0.2}}]},
-        {"name": "Till", "position": [10, 0, 0], "components": [{"type": "MoneyStack"}]},)" +
-           zone("GiveZone", "[3, 0, -2]", "Worker_BrokenShieldCollector") +
-           zone("DeliveryZone", "[12, 0, -2]", "Worker_RestoredShieldCollector") +
-           zone("CashierZone", "[12, 0, 2]", "Worker_Cashier") + R"(
-        {"name": "GiverQueue", "components": [{"type": "Queue_ShieldGiver", "_queuePath": {"ref": "GiveLine"},
-            "_distanceBetweenActors": 1.2, "_workerTrigger": {"ref": "GiveZone", "component": "SimpleTrigger"}}]},
-        {"name": "ReceiverQueue", "components": [{"type": "Queue_ShieldReceiver", "_queuePath": {"ref": "ReceiveLine"},
-            "_distanceBetweenActors": 1.2, "_receiveStack": {"ref": "Counter", "component": "ShieldObjectStack"},
-            "_moneyStack": {"ref": "Till", "component": "MoneyStack"}, "_receiveInterval": )" +
-           std::to_string(receiveInterval) + R"(,
-            "_workerTrigger": {"ref": "DeliveryZone", "component": "SimpleTrigger"},
-            "_cashierTrigger": {"ref": "CashierZone", "component": "SimpleTrigger"}}]},
-        {"name": "Door", "position": [-4, 0, -14]},
-        {"name": "Spawner", "components": [{"type": "Spawner_Policeman",
-            "_shieldGiverTemplate": {"prefab": "prefabs/Policeman.json"},
-            "_shieldGiverQueue": {"ref": "GiverQueue"}, "_receiverGiverQueue": {"ref": "ReceiverQueue"},
-            "_spawnPoint": {"ref": "Door"}, "_spawnCount": )" +
-           std::to_string(spawnCount) + R"(, "_spawnInterval": 0.5}]},
+    return Counters(spawnCount, receiveInterval, false) + R"(
         {"name": "Cashier", "position": [100, 0, 100], "components": [
             {"type": "SphereCollider", "radius": 0.3}, {"type": "Worker_Cashier"}]})";
 }

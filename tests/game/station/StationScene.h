@@ -97,11 +97,11 @@ inline std::string Assistant(const std::string& name, const std::string& positio
            roles + "]}";
 }
 
-// The whole station: giving line ending at (0, 0, -2) with its serving zone and pick table at
-// (3, 0, -2); a table dropping at (3, 0, 6) and handing out at (8, 0, 6); receiving line ending at
-// (8, 0, -2), the counter at (8, 1, 0), delivery zone and give table at (12, 0, -2), cashier zone at
-// (12, 0, 2) with the hired cashier in it.
-inline std::string Station() {
+// The two counters and the policemen's coming and going: giving line ending at (0, 0, -2) with its
+// serving zone at (3, 0, -2); receiving line ending at (8, 0, -2), the counter at (8, 1, 0), the
+// delivery zone at (12, 0, -2), the cashier zone at (12, 0, 2); policemen come in at (-4, 0, -14).
+// `registered`: the serving and delivery zones are in the assistants' registry too.
+inline std::string Counters(int spawnCount, float receiveInterval, bool registered) {
     return Floor() + R"(
         {"name": "MoneyPool", "components": [
             {"type": "Demo_MoneyObjectPool", "_pooledObject": {"prefab": "prefabs/MoneyNote.json"}, "_startSize": 20}]},
@@ -112,22 +112,30 @@ inline std::string Station() {
             "_receiveAnimationSettings": {"Duration": 0.2, "RotationDuration": 0.2}}]},
         {"name": "Till", "position": [10, 0, 0], "components": [{"type": "MoneyStack"}]},)" +
            Zone("GiveZone", "[3, 0, -2]", "Worker_BrokenShieldCollector",
-                R"(, {"type": "PickTable", "PickPoint": {"ref": "GiveZone"}})") +
+                registered ? R"(, {"type": "PickTable", "PickPoint": {"ref": "GiveZone"}})" : "") +
            Zone("DeliveryZone", "[12, 0, -2]", "Worker_RestoredShieldCollector",
-                R"(, {"type": "GiveTable", "DropPoint": {"ref": "DeliveryZone"}})") +
+                registered ? R"(, {"type": "GiveTable", "DropPoint": {"ref": "DeliveryZone"}})" : "") +
            Zone("CashierZone", "[12, 0, 2]", "Worker_Cashier") + R"(
         {"name": "GiverQueue", "components": [{"type": "Queue_ShieldGiver", "_queuePath": {"ref": "GiveLine"},
             "_distanceBetweenActors": 1.2, "_workerTrigger": {"ref": "GiveZone", "component": "SimpleTrigger"}}]},
         {"name": "ReceiverQueue", "components": [{"type": "Queue_ShieldReceiver", "_queuePath": {"ref": "ReceiveLine"},
             "_distanceBetweenActors": 1.2, "_receiveStack": {"ref": "Counter", "component": "ShieldObjectStack"},
-            "_moneyStack": {"ref": "Till", "component": "MoneyStack"}, "_receiveInterval": 0.3,
+            "_moneyStack": {"ref": "Till", "component": "MoneyStack"}, "_receiveInterval": )" +
+           std::to_string(receiveInterval) + R"(,
             "_workerTrigger": {"ref": "DeliveryZone", "component": "SimpleTrigger"},
             "_cashierTrigger": {"ref": "CashierZone", "component": "SimpleTrigger"}}]},
         {"name": "Door", "position": [-4, 0, -14]},
         {"name": "Spawner", "components": [{"type": "Spawner_Policeman",
             "_shieldGiverTemplate": {"prefab": "prefabs/Policeman.json"},
             "_shieldGiverQueue": {"ref": "GiverQueue"}, "_receiverGiverQueue": {"ref": "ReceiverQueue"},
-            "_spawnPoint": {"ref": "Door"}, "_spawnCount": 2, "_spawnInterval": 0.5}]},
+            "_spawnPoint": {"ref": "Door"}, "_spawnCount": )" +
+           std::to_string(spawnCount) + R"(, "_spawnInterval": 0.5}]},)";
+}
+
+// The whole station: the counters above with a hired cashier standing in the cashier zone, a table
+// dropping at (3, 0, 6) and handing out at (8, 0, 6), and the two walking assistants.
+inline std::string Station() {
+    return Counters(2, 0.3f, true) + R"(
         {"name": "HiredCashier", "position": [12, 0, 2], "components": [
             {"type": "SphereCollider", "radius": 0.3}, {"type": "Worker_Cashier"},
             {"type": "Cashier", "_receiverQueue": {"ref": "ReceiverQueue"}}]},)" +

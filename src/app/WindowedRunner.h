@@ -18,8 +18,7 @@ class RunReport;
 struct WindowedHooks {
     // After each frame is drawn, before it is shown (tests push window events from here).
     std::function<void(platform::Window&, long frame)> afterFrame;
-    // With the window and its event pump ready, before the first frame (the lead wires the input
-    // adapter and the mixer in here).
+    // With the window, its input and its sound ready, before the first frame.
     std::function<void(platform::Window&)> ready;
     // Measures every frame's simulation (the step without its drawing) when set.
     RunReport* report = nullptr;

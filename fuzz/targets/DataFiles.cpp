@@ -19,6 +19,7 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/EngineSystems.h"
 
 namespace {
 
@@ -116,7 +117,10 @@ int FuzzDataFiles(const uint8_t* data, size_t size) {
     });
     AssetDatabase::Instance().Clear();
     {
+        // The game's engine, with its tweens, physics and navigation: components reach for them as
+        // they wake up (a stack's pulse starts a tween), exactly as in a real run.
         Engine engine;
+        InstallEngineSystems(engine);
         std::vector<DataError> errors;
         AssetDatabase::Instance().LoadFiles(
             std::vector<std::filesystem::path>(assetFiles.begin(), assetFiles.end()), errors);

@@ -1,5 +1,7 @@
 #include "game/economy/ResourceCollectorSaveHandler.h"
 
+#include <algorithm>
+
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/core/SceneObject.h"
@@ -33,6 +35,11 @@ void ResourceCollectorSaveHandler::Load() {
     if (!collector) return;
     collector->OnCollectCompleted().Subscribe(this, &ResourceCollectorSaveHandler::SaveEventInvoked);
     _collectData = SaveManager::Download<ResourceCollectData>(_databaseKey);
+    // A pad holds between nothing and its price: notes stop once the price is reached. More would
+    // count as paid what never was, less would make the next note pay off a debt.
+    _collectData.collectedAmount =
+        SaveJson::ClampSaved(_collectData.collectedAmount, 0, std::max(0, collector->NeededValue()),
+                             "The saved collectedAmount under '" + _databaseKey + "'");
     collector->Initialize(_collectData.collectedAmount, _collectData.collectEventInvoked);
 }
 

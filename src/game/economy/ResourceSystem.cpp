@@ -1,7 +1,10 @@
 #include "game/economy/ResourceSystem.h"
 
+#include <limits>
+
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/GameDatabase.h"
+#include "game/persistence/SaveJson.h"
 
 void ResourceSystem::Download() {
     const GameData* data = GameDatabase::GameData();
@@ -11,7 +14,11 @@ void ResourceSystem::Download() {
         int amount = resource->StartingAmount();
         if (data) {
             const auto& stored = data->ResourceData().Resources();
-            if (auto it = stored.find(resource->Id()); it != stored.end()) amount = it->second;
+            // Earning saturates and spending checks the amount first, so no game leaves an amount
+            // below 0: a saved one is an edited save, and would show the player a debt.
+            if (auto it = stored.find(resource->Id()); it != stored.end())
+                amount = SaveJson::ClampSaved(it->second, 0, std::numeric_limits<int>::max(),
+                                              "The saved amount of resource '" + resource->Id() + "'");
         }
         resource->InitializeValue(amount);
         resource->AmountChanged.Subscribe(this, &ResourceSystem::InvokeUpdatedEvent);

@@ -4,9 +4,10 @@
 // the resource at once. The money is then in the object until it lands somewhere.
 #include <algorithm>
 
-#include "game/payments/IValuedObjectSource.h"
+#include "game/economy/Amounts.h"
 #include "game/economy/Resource.h"
 #include "game/foundation/KelvoLogger.h"
+#include "game/payments/IValuedObjectSource.h"
 #include "game/stacks/GlobalObjectPool.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -44,7 +45,8 @@ public:
         object->Transform().SetPosition(this->GetTransform().Position());
         object->SetValue(value);
         _onGiveObject.Invoke(object);
-        if (value != 0) resource->SetAmount(resource->Amount() - value);
+        if (value != 0)
+            resource->SetAmount(AddAmount(resource->Amount(), -static_cast<long long>(value), "the money"));
         return object;
     }
     bool HasObject(int minimumValue) override {

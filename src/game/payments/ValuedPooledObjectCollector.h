@@ -14,9 +14,10 @@
 #include <cmath>
 #include <vector>
 
+#include "game/economy/Amounts.h"
 #include "game/economy/IValueCollector.h"
-#include "game/payments/IValuedObjectSource.h"
 #include "game/foundation/ValueReference.h"
+#include "game/payments/IValuedObjectSource.h"
 #include "game/stacks/AnimatedPooledObjectAbsorber.h"
 #include "platform/core/Time.h"
 #include "platform/math/AnimationCurve.h"
@@ -61,12 +62,16 @@ public:
         _snapshot.reserve(16);
     }
 
-    int RemainingValue() const override { return NeededValue() - CurrentValue(); }
+    int RemainingValue() const override {
+        return SaturatingAdd(NeededValue(), -static_cast<long long>(CurrentValue()));
+    }
     int PendingValue() const override { return _pendingValue; }
     int RemainingValueIncludingPending() const override {
-        return NeededValue() - CurrentValueIncludingPending();
+        return SaturatingAdd(NeededValue(), -static_cast<long long>(CurrentValueIncludingPending()));
     }
-    int CurrentValueIncludingPending() const override { return CurrentValue() + PendingValue(); }
+    int CurrentValueIncludingPending() const override {
+        return SaturatingAdd(CurrentValue(), PendingValue());
+    }
     bool IsCollectedIncludingPending() const override {
         return CurrentValueIncludingPending() >= NeededValue();
     }
@@ -109,10 +114,15 @@ public:
     }
 
     virtual void HandleReceiveComplete(T* newObject) {
-        _pendingValue -= newObject->Value();
-        SetCurrentValue(CurrentValue() + newObject->Value());
+        const int value = newObject->Value();
+        _pendingValue = AddAmount(_pendingValue, -static_cast<long long>(value), "the pad's pending value",
+                                  &this->GetSceneObject());
+        SetCurrentValue(AddAmount(CurrentValue(), value, "the pad's progress", &this->GetSceneObject()));
     }
-    virtual void HandleReceiveBegin(T* newObject) { _pendingValue += newObject->Value(); }
+    virtual void HandleReceiveBegin(T* newObject) {
+        _pendingValue =
+            AddAmount(_pendingValue, newObject->Value(), "the pad's pending value", &this->GetSceneObject());
+    }
 
     void Update() override {
         if (_remainingCollectTimes.empty()) return;

@@ -6,6 +6,7 @@
 // and reads its members with ReadMember, so that a member missing from the file keeps the value the
 // record's constructor gave it and a member the record does not know is ignored. Old saves therefore
 // load into newer records, and newer saves into older ones.
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,46 +33,55 @@ inline void ExpectObject(const Json& j, const char* record) {
 // replaces it. `what` is logged as an error.
 void ReportDropped(const std::string& what);
 
-// Whole numbers are read checked: the library would wrap a stored 3000000000 into an int. A number out
-// of the type's range is clamped to it and reported; anything but a whole number is refused (false).
+// One wording for every saved number that had to be changed to fit where it is read, whatever its
+// size or spelling: the line names what was read, the value as stored and what it became, and goes
+// through ReportDropped so the original file is kept.
+inline void ReportOutOfRange(const std::string& what, const Json& stored, const Json& result) {
+    ReportDropped(what + " is out of range (" + stored.dump() + "); it is clamped to " + result.dump());
+}
+
+// A stored number that is a whole number, widened so that it compares exactly with any 64-bit bound;
+// nothing for anything else (a string, a flag, null, 2.5). The JSON spelling does not matter: 3, 3.0
+// and 3e0 are the same whole number, and 1e30 is as whole as 9223372036854775808. Magnitudes beyond
+// 2^100 stand in for themselves at 2^100, which is past every bound just the same.
+inline std::optional<__int128> WholeNumber(const Json& j) {
+    if (j.is_number_unsigned()) return static_cast<__int128>(j.get<Json::number_unsigned_t>());
+    if (j.is_number_integer()) return static_cast<__int128>(j.get<Json::number_integer_t>());
+    if (!j.is_number_float()) return std::nullopt;
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::floor(v) != v) return std::nullopt;
+    constexpr double beyond = 0x1p100;
+    if (v >= beyond) return static_cast<__int128>(1) << 100;
+    if (v <= -beyond) return -(static_cast<__int128>(1) << 100);
+    return static_cast<__int128>(v);
+}
+
+// Whole numbers are read checked: the library would wrap a stored 3000000000 into an int, or 2^32+5
+// into 5. A whole number outside [lo, hi] (by default the type's range) is clamped into it and
+// reported; anything but a whole number is refused (false) and `out` is left as it was.
 template <class I>
-bool ReadInteger(const Json& j, I& out, const std::string& what) {
-    static_assert(std::is_integral_v<I>);
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<Json::number_unsigned_t>();
-        if (v > static_cast<Json::number_unsigned_t>(std::numeric_limits<I>::max())) {
-            out = std::numeric_limits<I>::max();
-            ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to " + std::to_string(out));
-            return true;
-        }
-        out = static_cast<I>(v);
+bool ReadInteger(const Json& j, I& out, const std::string& what, I lo = std::numeric_limits<I>::min(),
+                 I hi = std::numeric_limits<I>::max()) {
+    static_assert(std::is_integral_v<I> && !std::is_same_v<I, bool>);
+    const std::optional<__int128> v = WholeNumber(j);
+    if (!v) return false;
+    if (*v < lo || *v > hi) {
+        out = *v < lo ? lo : hi;
+        ReportOutOfRange(what, j, Json(out));
         return true;
     }
-    if (j.is_number_integer()) {
-        const auto v = j.get<Json::number_integer_t>();
-        if constexpr (std::is_unsigned_v<I>) {
-            if (v < 0) {
-                out = 0;
-                ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to 0");
-                return true;
-            }
-            if (static_cast<Json::number_unsigned_t>(v) > std::numeric_limits<I>::max()) {
-                out = std::numeric_limits<I>::max();
-                ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to " + std::to_string(out));
-                return true;
-            }
-        } else {
-            const Json::number_integer_t lo = std::numeric_limits<I>::min(), hi = std::numeric_limits<I>::max();
-            if (v < lo || v > hi) {
-                out = static_cast<I>(v < lo ? lo : hi);
-                ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped to " + std::to_string(out));
-                return true;
-            }
-        }
-        out = static_cast<I>(v);
-        return true;
-    }
-    return false;
+    out = static_cast<I>(*v);
+    return true;
+}
+
+// A value already read that the game could not have reached (a negative amount of money, a step past
+// its ladder) is clamped into [lo, hi] with the same report.
+template <class I>
+I ClampSaved(I value, I lo, I hi, const std::string& what) {
+    if (value >= lo && value <= hi) return value;
+    const I result = value < lo ? lo : hi;
+    ReportOutOfRange(what, Json(value), Json(result));
+    return result;
 }
 
 // Numbers with a fraction likewise: a stored 1e300 does not fit a float, and converting it would be
@@ -84,7 +94,7 @@ bool ReadFloating(const Json& j, F& out, const std::string& what) {
     const double limit = static_cast<double>(std::numeric_limits<F>::max());
     if (v > limit || v < -limit) {
         out = v > 0 ? std::numeric_limits<F>::max() : std::numeric_limits<F>::lowest();
-        ReportDropped(what + " is out of range (" + j.dump() + "); it is clamped");
+        ReportOutOfRange(what, j, Json(out));
         return true;
     }
     out = static_cast<F>(v);
@@ -99,8 +109,8 @@ void ReadMember(const Json& j, const char* name, T& out) {
     if (it == j.end()) return;
     if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
         if (!ReadInteger(*it, out, std::string("Saved member '") + name + "'")) {
-            ReportDropped(std::string("Saved member '") + name + "' is not a whole number (" + it->type_name() +
-                          "); it keeps its default");
+            ReportDropped(std::string("Saved member '") + name + "' is not a whole number (" +
+                          it->type_name() + "); it keeps its default");
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!ReadFloating(*it, out, std::string("Saved member '") + name + "'")) {

@@ -5,6 +5,7 @@
 #include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/GameDatabase.h"
+#include "game/persistence/SaveJson.h"
 
 namespace StatSystem {
 
@@ -162,7 +163,13 @@ void StatUpgradeSystem::Download() {
         int index = 0;
         if (data) {
             const auto& stored = data->StatUpgradeData().Upgrades();
-            if (auto it = stored.find(upgrade.Id()); it != stored.end()) index = it->second;
+            // Steps are bought one at a time up the ladder, so one outside it is an edited save (or a
+            // ladder shortened since): clamped into it, and reported.
+            if (auto it = stored.find(upgrade.Id()); it != stored.end())
+                index = upgrade.MaxUpgradeIndex() < 0
+                            ? it->second
+                            : SaveJson::ClampSaved(it->second, 0, upgrade.MaxUpgradeIndex(),
+                                                   "The saved step of stat '" + upgrade.Id() + "'");
         }
         upgrade.InitializeWithUpgradeIndex(index);
         upgrade.OnUpgrade.Subscribe(this, &StatUpgradeSystem::InvokeUpdatedEvent);

@@ -1,5 +1,6 @@
 #include "game/stacks/Demo_MoneyObjectPicker.h"
 
+#include "game/economy/Amounts.h"
 #include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/presentation/PlayableManager.h"
@@ -7,18 +8,19 @@
 
 void Demo_MoneyObjectPicker::Pickup(std::vector<Demo_MoneyObject*> objects) {
     if (objects.empty()) return;
-    int amount = 0;
+    // Summed wide: a pile of notes worth the most an int holds must not wrap into a debt.
+    long long amount = 0;
     for (const Demo_MoneyObject* note : objects) {
         if (!note) continue;
         amount += note->Value();
         ++GameplayCounters::Current().notesPickedUp;
     }
     if (Resource* money = _moneyResource.Get()) {
-        money->SetAmount(money->Amount() + amount);
+        money->SetAmount(AddAmount(money->Amount(), amount, "the money", &GetSceneObject()));
     } else {
         KelvoLogger::Warning("The money picker has no money resource; the notes are lost", &GetSceneObject());
     }
-    StartAnimation(amount);
+    StartAnimation(SaturatingAdd(0, amount));
     PooledObjectPicker::Pickup(std::move(objects));
 }
 

@@ -2,6 +2,9 @@
 // Saves and restores the notes lying in a money pile: a JSON array of the notes' values, in the
 // pile's order. Restored notes are placed at once, without animation or events. Without a saved
 // entry the pile keeps whatever it started with.
+//
+// A pile restores no more notes than the money pool can hand out; the worth of the others is added
+// to the notes it keeps, so the pile is worth what was saved and the next save holds it folded.
 #include <string>
 #include <vector>
 
@@ -28,6 +31,12 @@ public:
     }
 
 private:
+    // Adds the worth of the notes past `kept` to the first `kept` values, as evenly as they hold it,
+    // and drops the others; reports it once.
+    void FoldInto(std::vector<int>& values, size_t kept, long long surplus);
+
     std::string _saveKey;
     platform::Ref<MoneyStack> _moneyStack;
+    // The worth of a saved pile that no note could be had for at load; saved back with the pile.
+    int _unrestoredValue = 0;
 };

@@ -1,8 +1,10 @@
 #include "game/station/ExchangeTableUpgradeHandler.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "game/foundation/KelvoLogger.h"
+#include "game/persistence/SaveJson.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/ui/UiTweens.h"
 
@@ -18,8 +20,53 @@ bool ExchangeTableUpgradeHandler::HasLevel(int level) const {
     return level >= 0 && level < static_cast<int>(_upgrades.size());
 }
 
+int ExchangeTableUpgradeHandler::HighestUnlockedLevel() const {
+    for (int level = static_cast<int>(_upgrades.size()) - 1; level >= 0; --level)
+        if (const UnlockableObject* unlock = _upgrades[static_cast<size_t>(level)].unlockableObject.Get();
+            unlock && unlock->IsUnlocked())
+            return level;
+    return -1;
+}
+
 void ExchangeTableUpgradeHandler::Load() {
-    _currentLevel = SaveManager::Download<std::optional<int>>(_saveKey).value_or(0);
+    if (_upgrades.empty()) {
+        KelvoLogger::Error("The table has no levels to load one of.", &GetSceneObject());
+        return;
+    }
+    const int top = static_cast<int>(_upgrades.size()) - 1;
+    const std::string what = "The table level saved under '" + _saveKey + "'";
+    // Buying a level unlocks that level's unlockable, saved under its own key and already loaded; so
+    // a level the save cannot tell is taken from the unlocks rather than lost, and failing those the
+    // table keeps the level it has.
+    const int unlocked = HighestUnlockedLevel();
+    const int known = unlocked >= 0 ? unlocked : std::clamp(_currentLevel, 0, top);
+    const SaveJson::Json stored = SaveManager::Download<SaveJson::Json>(_saveKey);
+    const std::optional<__int128> whole = SaveJson::WholeNumber(stored);
+    bool mended = true;
+    if (stored.is_null()) {
+        // Nothing saved: a new game's table is at its first level. With levels bought (and the key
+        // lost, or null written over it) their unlocks tell how far it got.
+        mended = unlocked > 0;
+        if (mended)
+            SaveJson::ReportDropped(what + " is missing (null); it keeps level " + std::to_string(unlocked) +
+                                    ", the highest it knows");
+        _currentLevel = std::max(unlocked, 0);
+    } else if (!whole) {
+        SaveJson::ReportDropped(what + " is not a whole number (" + stored.dump() + "); it keeps level " +
+                                std::to_string(known) + ", the highest it knows");
+        _currentLevel = known;
+    } else if (*whole < 0) {
+        SaveJson::ReportOutOfRange(what, stored, SaveJson::Json(known));
+        _currentLevel = known;
+    } else if (*whole > top) {
+        SaveJson::ReportOutOfRange(what, stored, SaveJson::Json(top));
+        _currentLevel = top;
+    } else {
+        _currentLevel = static_cast<int>(*whole);
+        mended = false;
+    }
+    // Written back at once, so the save agrees with the table from now on.
+    if (mended) SaveManager::Upload(_saveKey, _currentLevel);
     SetUpTable();
 }
 

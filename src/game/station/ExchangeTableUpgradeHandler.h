@@ -28,6 +28,10 @@ public:
     static void Describe(platform::TypeBuilder<ExchangeTableUpgradeHandler>& t);
 
     void Start() override { Load(); }
+    // The saved level (0 when none is saved), read checked. One past the top of the list is clamped
+    // to the top; one that cannot be read (not a whole number, below 0, missing while levels were
+    // bought) gives the highest level the table knows: the top level whose unlockable is unlocked,
+    // else the level it already has. Either is logged and written back.
     void Load();
     void SetUpTable();
     // Called by the purchase of a table level.
@@ -38,6 +42,8 @@ public:
 
 private:
     bool HasLevel(int level) const;
+    // The highest level whose unlockable is unlocked, or -1.
+    int HighestUnlockedLevel() const;
 
     std::string _saveKey;
     platform::Ref<ExchangeTable> _exchangeTable;

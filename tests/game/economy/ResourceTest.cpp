@@ -67,7 +67,9 @@ TEST_F(ResourceTest, OnlyARealChangeIsAnnouncedAndMarksTheSaveDirty) {
     EXPECT_TRUE(Manager().IsDirty());
 }
 
-TEST_F(ResourceTest, NegativeAmountsAreStoredAndSavedAsTheyAre) {
+// The amount itself takes any int; but no play leaves one below 0 (spending checks first, earning
+// saturates), so a saved one is an edited save, and loads as 0.
+TEST_F(ResourceTest, NegativeAmountsAreStoredAndSavedAsTheyAreButLoadAsZero) {
     StartSaveSystem(false, 1.0f, kSubsystems);
     Money().SetAmount(Money().Amount() - 25);
     EXPECT_EQ(Money().Amount(), -15);
@@ -75,7 +77,9 @@ TEST_F(ResourceTest, NegativeAmountsAreStoredAndSavedAsTheyAre) {
     EXPECT_EQ(ReadSave()["gameData"]["resourceData"]["resources"]["money"], -15);
 
     Relaunch(false, 1.0f, kSubsystems);
-    EXPECT_EQ(Money().Amount(), -15);
+    EXPECT_EQ(Money().Amount(), 0);
+    EXPECT_EQ(log.Errors("The saved amount of resource 'money' is out of range (-15); it is clamped to 0"),
+              1);
 }
 
 TEST_F(ResourceTest, TwoResourcesWithOneIdAreADataErrorNamingBoth) {

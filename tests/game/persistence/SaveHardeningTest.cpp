@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveHardeningTest, OutOfRangeNumbersAreClampedForEveryNumberType) {
-    WriteFile(SavePath(), R"({"big": 3000000000, "negative": -1, "huge": 18446744073709551615, "far": -1e300})");
+    WriteFile(SavePath(),
+              R"({"big": 3000000000, "negative": -1, "huge": 18446744073709551615, "far": -1e300})");
     StartSaveSystem(false);
     EXPECT_EQ(SaveManager::Download<int>("big"), INT_MAX);
     EXPECT_EQ(SaveManager::Download<unsigned>("negative"), 0u);
@@ -99,6 +100,48 @@ TEST_F(SaveHardeningTest, OutOfRangeNumbersAreClampedForEveryNumberType) {
     EXPECT_EQ(SaveManager::Download<float>("far"), std::numeric_limits<float>::lowest());
     EXPECT_EQ(SaveManager::Download<double>("far"), -1e300);
     EXPECT_EQ(log.Errors("out of range"), 4);
+}
+
+// A whole number is one whatever its spelling: a whole number the type cannot hold is clamped with
+// the one out-of-range line, one with a fraction (or no number at all) is refused.
+TEST_F(SaveHardeningTest, WholeNumbersReadTheSameWhateverTheirSpelling) {
+    struct Case {
+        const char* stored;
+        long long asInt, asLong;
+        const char* report;  // a line every refused or clamped value gives, naming key, value and result
+    };
+    const Case cases[] = {
+        {"100", 100, 100, nullptr},
+        {"1e2", 100, 100, nullptr},
+        {"-3.0", -3, -3, nullptr},
+        {"1e30", INT_MAX, LLONG_MAX, "key is out of range (1e+30); it is clamped to "},
+        {"-1e30", INT_MIN, LLONG_MIN, "key is out of range (-1e+30); it is clamped to "},
+        {"1.0e19", INT_MAX, LLONG_MAX, "key is out of range (1e+19); it is clamped to "},
+        {"9223372036854775808", INT_MAX, LLONG_MAX,
+         "key is out of range (9223372036854775808); it is clamped to "},
+        {"4294967301", INT_MAX, 4294967301, "key is out of range (4294967301); it is clamped to 2147483647"},
+        {"2.5", 0, 0, "key cannot be read (not a whole number)"},
+        {"true", 0, 0, "key cannot be read (not a whole number)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteFile(SavePath(), std::string(R"({"key": )") + c.stored + "}");
+        Relaunch(false);
+        log.Clear();
+        EXPECT_EQ(SaveManager::Download<int>("key"), c.asInt);
+        EXPECT_EQ(SaveManager::Download<long long>("key"), c.asLong);
+        if (c.report) {
+            EXPECT_GE(log.Errors(c.report), 1) << "one wording whatever the magnitude";
+            EXPECT_EQ(log.Errors("not a whole number") > 0,
+                      std::string(c.report).find("whole") != std::string::npos);
+        } else {
+            EXPECT_EQ(log.Errors(), 0);
+        }
+    }
+    WriteFile(SavePath(), R"({"key": 1e300})");
+    Relaunch(false);
+    EXPECT_EQ(SaveManager::Download<float>("key"), std::numeric_limits<float>::max());
+    EXPECT_EQ(log.Errors("key is out of range (1e+300); it is clamped to 3.4028234663852886e+38"), 1);
 }
 
 TEST_F(SaveHardeningTest, AMissingSaveWithASoundBackupContinuesFromTheBackupAndKeepsIt) {

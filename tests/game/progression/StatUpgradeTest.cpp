@@ -119,6 +119,7 @@ struct SavedStepCase {
     const char* saved;
     int capacityStep;
     float capacityValue;
+    const char* report = nullptr;  // the line a step outside the ladder gives
 };
 
 class SavedStepTest : public ProgressionWorld, public ::testing::WithParamInterface<SavedStepCase> {};
@@ -131,6 +132,13 @@ TEST_P(SavedStepTest, ASavedStepIsClampedIntoTheLadderAndGivesTheStatItsValue) {
     EXPECT_EQ(Speed().CurrentUpgradeIndex(), 0) << "a stat missing from the save starts at its first step";
     EXPECT_FLOAT_EQ(Speed().Stat()->Value(), 4.0f);
     EXPECT_EQ(Money().Amount(), 0);
+    if (GetParam().report) {
+        EXPECT_EQ(log.Errors(GetParam().report), 1);
+        EXPECT_EQ(FilesStartingWith("SaveData.partial-").size(), 1u)
+            << "the original is kept beside the save";
+    } else {
+        EXPECT_EQ(log.Errors(), 0);
+    }
 
     SaveManager::ForceSave();
     const auto saved = ReadSave()["gameData"]["statUpgradeData"]["upgrades"];
@@ -138,11 +146,18 @@ TEST_P(SavedStepTest, ASavedStepIsClampedIntoTheLadderAndGivesTheStatItsValue) {
     EXPECT_EQ(saved["officer_speed"], 0) << "the missing stat is in the save from the next save on";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, SavedStepTest,
-                         ::testing::Values(SavedStepCase{R"({"car_capacity": 1})", 1, 3.0f},
-                                           SavedStepCase{R"({"car_capacity": 7})", 2, 5.0f},
-                                           SavedStepCase{R"({"car_capacity": -3})", 0, 2.0f},
-                                           SavedStepCase{R"({"retired_stat": 4})", 0, 2.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SavedStepTest,
+    ::testing::Values(SavedStepCase{R"({"car_capacity": 1})", 1, 3.0f},
+                      SavedStepCase{R"({"car_capacity": 7})", 2, 5.0f,
+                                    "The saved step of stat 'car_capacity' is out of range "
+                                    "(7); it is clamped to 2"},
+                      SavedStepCase{R"({"car_capacity": -3})", 0, 2.0f,
+                                    "The saved step of stat 'car_capacity' is out of range "
+                                    "(-3); it is clamped to 0"},
+                      SavedStepCase{R"({"car_capacity": 1e30})", 2, 5.0f,
+                                    "is out of range (1e+30); it is clamped to 2147483647"},
+                      SavedStepCase{R"({"retired_stat": 4})", 0, 2.0f}));
 
 TEST_F(ProgressionWorld, AnUnknownSavedStatIsKeptForALaterBuild) {
     WriteSavedSteps(R"({"retired_stat": 4})");

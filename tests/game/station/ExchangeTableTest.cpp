@@ -2,12 +2,18 @@
 // carrier that wins, the work routine repairs one shield at a time, the pick-up zone hands restored
 // shields to a carrier with space; the saved level and the capacity label.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "StationTestSupport.h"
 #include "game/persistence/SaveManager.h"
 #include "game/station/ExchangeTable.h"
 #include "game/station/ExchangeTableUpgradeHandler.h"
 #include "game/station/ShieldCarriers.h"
+#include "platform/storage/AsyncFileWriter.h"
+#include "platform/storage/DataDirectory.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace station_test {
 namespace {
@@ -229,6 +235,100 @@ TEST_F(ExchangeTableTest, TheSavedLevelSetsCapacityAndLookAndTheLabelShowsTheLoa
     levels->Upgrade(7);  // not a level of this table: refused, nothing changes
     EXPECT_EQ(levels->CurrentLevel(), 1);
 }
+
+// The shipped table, saved in a real file beside the unlocks of the levels bought.
+class SavedTableLevelTest : public StationWorld {
+protected:
+    testsupport::TempDir dataDir;
+    testing_support::LogCapture log;
+
+    void SetUp() override {
+        StationWorld::SetUp();
+        platform::SetDataDirectoryOverride(dataDir.Path());
+    }
+    void TearDown() override {
+        StationWorld::TearDown();
+        platform::AsyncFileWriter::Shared().Shutdown();
+        platform::ClearDataDirectoryOverride();
+    }
+    void Launch(const std::string& save) {
+        std::ofstream(dataDir / "SaveData") << save;
+        BuildScene(R"(
+            {"name": "SaveSystem", "components": [{"type": "InternalSaveHandler"}, {"type": "SaveManager"},
+                {"type": "GameDatabase", "_databaseSubsystemObjects": []}]},
+            {"name": "Loader", "components": [{"type": "SceneObjectsDataLoader"}]},
+            {"prefab": "prefabs/ExchangeTable.json", "name": "Table",
+             "overrides": {"": {"ExchangeTableUpgradeHandler": {"_saveKey": "table_1_level"}}}})");
+        Frames(1);
+    }
+    static std::string Unlock(const char* id, bool unlocked) {
+        return unlocked ? std::string(R"(, ")") + id + R"(": {"unlocked": true})" : std::string();
+    }
+    nlohmann::json Saved() {
+        platform::AsyncFileWriter::Shared().Shutdown();
+        std::ifstream in(dataDir / "SaveData");
+        return nlohmann::json::parse(in);
+    }
+};
+
+struct SavedLevelCase {
+    const char* name;
+    const char* stored;  // the level's JSON, or none for a table never upgraded
+    bool level1Bought, level2Bought;
+    int level;
+    const char* report;  // the one line the load gives, naming the key, the value and the result
+};
+
+class SavedTableLevelCases : public SavedTableLevelTest,
+                             public ::testing::WithParamInterface<SavedLevelCase> {};
+
+TEST_P(SavedTableLevelCases, AreReadCheckedAndNeverLoseABoughtLevel) {
+    const SavedLevelCase& c = GetParam();
+    std::string save =
+        R"({"unused": 0)" + Unlock("table_level_1", c.level1Bought) + Unlock("table_level_2", c.level2Bought);
+    if (c.stored) save += std::string(R"(, "table_1_level": )") + c.stored;
+    Launch(save + "}");
+
+    auto* levels = On<ExchangeTableUpgradeHandler>("Table");
+    ASSERT_TRUE(levels);
+    EXPECT_EQ(levels->CurrentLevel(), c.level);
+    EXPECT_EQ(On<ExchangeTable>("Table")->MaxBrokenShield(), (std::vector<int>{4, 8, 12})[c.level]);
+    const size_t copies = std::distance(std::filesystem::directory_iterator(dataDir.Path()),
+                                        std::filesystem::directory_iterator()) -
+                          1;
+    if (c.report) {
+        EXPECT_EQ(log.Errors(std::string("The table level saved under 'table_1_level' ") + c.report), 1);
+        EXPECT_EQ(copies, 1u) << "the original is kept beside the save";
+    } else {
+        EXPECT_EQ(log.Errors(), 0);
+        EXPECT_EQ(copies, 0u);
+    }
+    SaveManager::ForceSave();
+    EXPECT_EQ(Saved().value("table_1_level", 0), c.level) << "the save agrees with the table";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SavedTableLevelCases,
+    ::testing::Values(
+        SavedLevelCase{"ANewGame", nullptr, false, false, 0, nullptr},
+        SavedLevelCase{"TheTopLevel", "2", true, true, 2, nullptr},
+        SavedLevelCase{"TwoTo32Plus1IsNot1", "4294967297", false, false, 2,
+                       "is out of range (4294967297); it is clamped to 2"},
+        SavedLevelCase{"PastTheList", "1e30", false, false, 2, "is out of range (1e+30); it is clamped to 2"},
+        SavedLevelCase{"BelowTheList", "-1", true, true, 2, "is out of range (-1); it is clamped to 2"},
+        SavedLevelCase{"AFraction", "2.5", true, false, 1,
+                       "is not a whole number (2.5); it keeps level 1, the highest it knows"},
+        SavedLevelCase{"AFlag", "true", true, true, 2,
+                       "is not a whole number (true); it keeps level 2, the highest it knows"},
+        SavedLevelCase{"AString", R"("2")", true, false, 1,
+                       R"(is not a whole number ("2"); it keeps level 1, the highest it knows)"},
+        SavedLevelCase{"Null", "null", true, true, 2,
+                       "is missing (null); it keeps level 2, the highest it knows"},
+        SavedLevelCase{"MissingWithLevelsBought", nullptr, true, false, 1,
+                       "is missing (null); it keeps level 1, the highest it knows"},
+        SavedLevelCase{"UnreadableWithNothingBought", "true", false, false, 0,
+                       "is not a whole number (true); it keeps level 0, the highest it knows"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace station_test

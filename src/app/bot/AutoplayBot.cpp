@@ -37,8 +37,12 @@ void AutoplayBot::Release() {
 }
 
 bot::GoalContext AutoplayBot::Context(float dt) {
-    return bot::GoalContext{_scan, _finger,          _tally, _scan.officer->GetTransform().Position(),
-                            dt,    _walker.Arrived()};
+    return {.scan = _scan,
+            .finger = _finger,
+            .tally = _tally,
+            .at = _scan.officer->GetTransform().Position(),
+            .dt = dt,
+            .arrived = _walker.Arrived()};
 }
 
 void AutoplayBot::Tick() {

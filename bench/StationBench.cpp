@@ -10,7 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "ScratchGame.h"
-#include "app/AutoplayBot.h"
+#include "app/bot/AutoplayBot.h"
 #include "game/economy/Resource.h"
 #include "game/persistence/UnlockableObject.h"
 #include "game/station/Assistants.h"

@@ -1,5 +1,5 @@
-# One static library per engine or game folder, so that a folder builds and is tested on its own.
-# The layer targets `platform` and `game` bundle them.
+# One static library per folder of the engine, the game and the app, so that a folder builds and is
+# tested on its own. The layer targets `platform` and `game` bundle the first two.
 #
 #   ss_module(NAME platform_reflect LAYER platform DIRS reflect
 #             DEPS platform_core nlohmann_json::nlohmann_json PRIVATE_DEPS platform_storage)
@@ -8,7 +8,8 @@
 # are what only its .cpp files use: they are linked, but their headers stay out of the users' reach.
 # scripts/check-layers reads these lines and fails on an include the declarations do not allow.
 #
-# Sources are the .cpp files directly inside src/<layer>/<dir>. A folder without sources yet gives
+# Sources are the .cpp files directly inside src/<layer>/<dir>, but for a main.cpp: that one is an
+# executable's (src/app/main.cpp is the game's), never a library's. A folder without sources yet gives
 # a header-only (INTERFACE) target, so dependants can name it before it has code; its users compile
 # its headers, so there every dependency passes on (declare them as DEPS).
 function(ss_module)
@@ -16,6 +17,7 @@ function(ss_module)
   set(sources "")
   foreach(dir IN LISTS M_DIRS)
     file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${M_LAYER}/${dir}/*.cpp")
+    list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
     list(APPEND sources ${found})
   endforeach()
   if(sources)

@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/ProgressLine.h"
 #include "app/RunReport.h"
-#include "app/AutoplayBot.h"
+#include "app/bot/AutoplayBot.h"
 #include "app/WindowedRunner.h"
 
 #include <algorithm>

@@ -19,21 +19,23 @@
 #include "platform/render/PresentationTypes.h"
 
 void RegisterGameTypes(platform::TypeRegistry& registry) {
+    // In the order of the module lines (src/CMakeLists.txt), so that no folder registers before one
+    // it builds on; scripts/check-order holds this list to it.
     platform::RegisterEngineTypes(registry);
     platform::RegisterPresentationTypes(registry);
-    platform::RegisterNavigationTypes(registry);
     platform::RegisterPhysicsTypes(registry);
+    platform::RegisterNavigationTypes(registry);
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterZonesTypes(registry);
     RegisterEconomyTypes(registry);
+    RegisterMovementTypes(registry);
     RegisterGamePresentationTypes(registry);
     RegisterStacksTypes(registry);
     RegisterPaymentsTypes(registry);
-    RegisterMovementTypes(registry);
     RegisterQueuesTypes(registry);
     RegisterPlayerTypes(registry);
+    RegisterDemoTypes(registry);
     RegisterStationTypes(registry);
     RegisterProgressionTypes(registry);
-    RegisterDemoTypes(registry);
 }

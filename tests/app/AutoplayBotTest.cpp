@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/App.h"
-#include "app/AutoplayBot.h"
+#include "app/bot/AutoplayBot.h"
 #include "game/economy/Resource.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "game/progression/UI_StatUpgradeMenu.h"
@@ -131,6 +134,62 @@ TEST_F(AutoplayBotTest, PlaysTheStationRoundTheWallAndBuysAPadAndAStatStepThroug
     EXPECT_FALSE(platform::JoystickState::HasExternal()) << "the stick is let go when the bot ends";
 }
 
+// A made-up goal for the core's rules: always wanted as much as `want` says, it walks to `place` and
+// is done on arrival, or never when it does not finish; once over it rests for `rest` seconds. What
+// happens to it goes into `log` with the game time.
+struct Errand final : app::bot::Goal {
+    struct Event {
+        std::string what;
+        float at;
+    };
+    Errand(std::vector<Event>& log, const char* name, float want, Vec3 place, bool finishes, float rest)
+        : log(log), name(name), want(want), place(place), finishes(finishes), rest(rest) {}
+    const char* Name() const override { return name; }
+    float Want(const app::bot::GoalContext&) override { return want; }
+    Vec3 Begin(app::bot::GoalContext&) override {
+        log.push_back({std::string(name) + " taken", platform::Time::GameTime()});
+        return place;
+    }
+    bool Done(app::bot::GoalContext& c) override { return finishes && c.arrived; }
+    float Finish(app::bot::GoalContext&) override {
+        log.push_back({std::string(name) + " over", platform::Time::GameTime()});
+        return rest;
+    }
+    std::vector<Event>& log;
+    const char* name;
+    float want;
+    Vec3 place;
+    bool finishes;
+    float rest;
+};
+
+TEST_F(AutoplayBotTest, TheMostWantedGoalIsPlayedAndOneThatNeverEndsIsGivenUpAndRests) {
+    std::vector<Errand::Event> log;
+    log.reserve(16);
+    app::bot::GoalList goals;
+    goals.push_back(std::make_unique<Errand>(log, "corner", 1, Vec3{12, 0, -12}, false, 10));
+    goals.push_back(std::make_unique<Errand>(log, "behind", 2, Vec3{0, 0, 4}, true, 1000));
+    app::AutoplayBot bot(Engine(), std::move(goals));
+    platform::SceneObject& officer = Object("Officer");
+    bool arrivedBehindTheWall = false, idleWhileBothRest = false;
+    for (int frame = 0; frame < 60 * 70 && log.size() < 5; ++frame) {
+        bot.Tick();
+        session->Step();
+        if (log.size() == 1) arrivedBehindTheWall = officer.GetTransform().Position().z > 3;
+        if (log.size() == 4) idleWhileBothRest |= bot.CurrentGoal() == nullptr;
+    }
+    // The more wanted goal first though listed last, walked round the wall; then the other, which never
+    // ends: given up after half a minute, it rests, and is taken again when its rest has run out.
+    const std::vector<std::string> expected{"behind taken", "behind over", "corner taken", "corner over",
+                                            "corner taken"};
+    ASSERT_EQ(log.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[i].what, expected[i]);
+    EXPECT_TRUE(arrivedBehindTheWall);
+    EXPECT_NEAR(log[3].at - log[2].at, 30, 0.1) << "given up";
+    EXPECT_TRUE(idleWhileBothRest);
+    EXPECT_NEAR(log[4].at - log[3].at, 10, 0.6) << "rested";
+}
+
 TEST_F(AutoplayBotTest, AWarmBotAllocatesNothingPerFrame) {
     if (!testing_support::kCountsAllocations)
         GTEST_SKIP() << "allocation counting is off under the sanitizers";
@@ -143,12 +202,12 @@ TEST_F(AutoplayBotTest, AWarmBotAllocatesNothingPerFrame) {
     // visit to the menu is left out: asking the overlay which control is under the finger lists them.
     long allocations = 0;
     int goalsSeen = 0;
-    app::AutoplayBot::Goal last = bot.CurrentGoal();
+    const app::bot::Goal* last = bot.CurrentGoal();
     for (int frame = 0; frame < 60 * 40; ++frame) {
         {
             testing_support::AllocationScope scope;
             bot.Tick();
-            if (bot.CurrentGoal() != app::AutoplayBot::Goal::StatStep) allocations += scope.Count();
+            if (std::string_view(bot.CurrentGoalName()) != "stat step") allocations += scope.Count();
         }
         session->Step();
         if (bot.CurrentGoal() != last) ++goalsSeen, last = bot.CurrentGoal();

@@ -14,6 +14,12 @@ EXPECTED = [
     "src/game/x/X.cpp:2: game_x includes nlohmann/json.hpp but does not declare nlohmann_json::nlohmann_json",
     "src/game/x/X.h:2: game code includes SDL2/SDL.h; go through the engine layer",
     "src/game/z/Z.h: src/game/z belongs to no module (add an ss_module line)",
+    "src/platform/c/C.cpp:1: the engine layer includes app code (app/App.h)",
+    "src/game/w/W.cpp:1: game code includes app code (app/bot/Bot.h)",
+    "src/app/bot/Bot.cpp:2: app code includes SDL.h; go through the engine layer",
+    "src/app/bot/Bot.cpp:3: app_bot includes app/App.h of app_core, which it does not declare",
+    "src/app/bot/Bot.h:3: app_bot includes platform/sdl/S.h of platform_sdl, the device side, "
+    "which only a module naming it may include",
 ]
 
 run = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "check-layers"), FIXTURE],

@@ -6,11 +6,11 @@ namespace platform {
 
 class Engine;
 
-// Adds, in this order:
-//   1. TweenEngine          (tween phase)
-//   2. physics              (physics phase)      } added here by the modules that bring them
-//   3. navigation           (animation phase)    }
-//   4. PresentationSystem   (animation phase)
+// Adds, in this order (scripts/check-order holds the installer and each system's frame hook to it):
+//   1. TweenEngine          (Tweens phase)
+//   2. PhysicsWorld         (Physics phase: inside each fixed step, after the FixedUpdate hooks)
+//   3. NavigationSystem     (Animation phase)
+//   4. PresentationSystem   (Animation phase)
 // Hooks of one phase run in the order their systems were added, so navigation agents move before the
 // animators (in the presentation system) evaluate them. The Engine destroys its systems newest first,
 // after every scene object has had its destroy hooks. The frame's clocks (Time) are not a system: the

@@ -1,0 +1,41 @@
+#pragma once
+// Room on the back for broken shields: to the giving counter, where the queue hands them over, until
+// the back is full or he has stood there a while.
+#include "app/bot/Goals.h"
+#include "app/bot/Scan.h"
+#include "game/station/ShieldCarriers.h"
+#include "game/station/ShieldQueues.h"
+#include "platform/core/Transform.h"
+
+namespace app::bot {
+
+class GiveGoal final : public Goal {
+public:
+    const char* Name() const override { return "giving counter"; }
+
+    float Want(const GoalContext& c) override {
+        const Worker_BrokenShieldCollector* broken = c.scan.broken.Get();
+        const Queue_ShieldGiver* giver = c.scan.giver.Get();
+        return broken && broken->HasSpaceOnStack() && Usable(giver) && giver->WorkerTrigger() ? kWantGive : 0;
+    }
+
+    platform::Vec3 Begin(GoalContext& c) override {
+        _waited = 0;
+        return c.scan.giver->WorkerTrigger()->GetTransform().Position();
+    }
+
+    bool Done(GoalContext& c) override {
+        const Worker_BrokenShieldCollector* broken = c.scan.broken.Get();
+        if (!broken || !broken->HasSpaceOnStack() || !Usable(c.scan.giver.Get())) return true;
+        _waited = c.arrived ? _waited + c.dt : 0;
+        return _waited > kGiveWait;
+    }
+
+private:
+    // The most he stands at the counter for one trip.
+    static constexpr float kGiveWait = 4.0f;
+
+    float _waited = 0;
+};
+
+}  // namespace app::bot

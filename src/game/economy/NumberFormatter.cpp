@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/services/DeviceCulture.h"
+
 namespace {
 
 struct Pattern {
@@ -46,7 +48,7 @@ std::string Divide(int64_t number, int64_t divisor, const Pattern& p) {
         decimals.insert(0, static_cast<size_t>(p.maxDecimals) - decimals.size(), '0');
     }
     while (static_cast<int>(decimals.size()) > p.minDecimals && decimals.back() == '0') decimals.pop_back();
-    return decimals.empty() ? integer : integer + "." + decimals;
+    return decimals.empty() ? integer : integer + platform::DecimalSeparator() + decimals;
 }
 
 }  // namespace

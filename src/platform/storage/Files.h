@@ -35,6 +35,9 @@ bool WriteTextFile(const std::filesystem::path& path, std::string_view text, std
 // target. On failure returns false with a message in `error`, leaves the old file as it was and removes
 // the temporary file. A backup that cannot be made is logged as a warning and does not stop the write:
 // losing the new progress would be worse than an older backup. The parent directory must exist.
+// Only a regular file is replaced: an existing directory, device, pipe or socket (or a symbolic link
+// to one) is refused. A symbolic link to a regular file, or to nothing, is itself replaced by the new
+// file; the file it named is left as it was.
 bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view text,
                          const AtomicWriteOptions& options = {}, std::string* error = nullptr);
 

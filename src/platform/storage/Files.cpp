@@ -281,6 +281,16 @@ fs::path BackupPathFor(const fs::path& path) {
     return backup;
 }
 
+bool IsNameDerivedFrom(const fs::path& name, const fs::path& file) {
+    const std::string base = file.filename().string();
+    if (base.empty()) return false;
+    const std::string n = name.string();
+    const auto startsWith = [&n](const std::string& prefix) {
+        return n.compare(0, prefix.size(), prefix) == 0;
+    };
+    return n == base || startsWith(base + ".") || startsWith("." + base + ".");
+}
+
 namespace {
 
 // "SaveData.<reason>-<local time>", then "-2", "-3", ... : each candidate is tried by `place`, which

@@ -62,6 +62,12 @@ int RemoveStaleTemporaries(const std::filesystem::path& path);
 // `path` with ".bak" appended: "SaveData" -> "SaveData.bak".
 std::filesystem::path BackupPathFor(const std::filesystem::path& path);
 
+// True when `name` (a file name, no directory) is `file`'s own name or one that the functions here
+// make from it: its backup, copies moved or kept aside, temporaries ("SaveData", "SaveData.bak",
+// "SaveData.corrupt-...", ".SaveData.tmp-..."), and anything else in "SaveData.*" or ".SaveData.*".
+// Writing to such a name would overwrite a copy of `file` that it relies on.
+bool IsNameDerivedFrom(const std::filesystem::path& name, const std::filesystem::path& file);
+
 // Renames an unreadable file out of the way, to a name beside it that says why and when, e.g.
 // "SaveData.corrupt-20261222-235501" (then "-2", "-3", ... if that name is taken). Never deletes and
 // never overwrites another file. `reason` is reduced to letters, digits, '-' and '_' so that it cannot

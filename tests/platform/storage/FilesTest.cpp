@@ -255,6 +255,24 @@ TEST(ReadTextFileLimits, RefusesPipesDevicesAndFilesOverTheLimitWithoutBlocking)
     EXPECT_EQ(platform::ReadTextFile(big, 1000)->size(), 1000u);
 }
 
+TEST(Files, NamesDerivedFromAFileAreItsOwnAndNoOthers) {
+    const std::pair<const char*, bool> cases[] = {
+        {"SaveData", true},
+        {"SaveData.bak", true},
+        {"SaveData.lock", true},
+        {".SaveData.tmp-12-0", true},
+        {".SaveData.bak-tmp-1-2", true},
+        {"SaveData.corrupt-20261222-235501", true},
+        {"report.json", false},
+        {"SaveDataX", false},
+        {".SaveData", false},
+        {"MySaveData", false},
+        {"SaveData-old", false},
+    };
+    for (const auto& [name, derived] : cases)
+        EXPECT_EQ(platform::IsNameDerivedFrom(name, "/data/SaveData"), derived) << name;
+}
+
 TEST(KeepCopyAside, WritesANewFileBesideAndNeverReplacesOne) {
     testsupport::TempDir dir;
     const auto target = dir / "SaveData";

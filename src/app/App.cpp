@@ -1,8 +1,8 @@
 #include "app/App.h"
 #include "app/ProgressLine.h"
 #include "app/RunReport.h"
-#include "app/bot/AutoplayBot.h"
 #include "app/WindowedRunner.h"
+#include "app/bot/AutoplayBot.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +12,7 @@
 
 #include "game/GameTypes.h"
 #include "game/foundation/GameplayCounters.h"
+#include "game/persistence/InternalSaveHandler.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,8 @@
 #include "platform/runtime/EngineSystems.h"
 #include "platform/storage/AsyncFileWriter.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace app {
 
@@ -28,7 +31,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-extern "C" void OnStopSignal(int) { stopRequested = true; }
+extern "C" void OnStopSignal(int) {
+    stopRequested = true;
+}
 
 void InstallSignalHandlers() {
     stopRequested = false;
@@ -48,6 +53,51 @@ void PrintErrors(const std::vector<platform::DataError>& errors) {
 int WriteReport(const std::optional<RunReport>& report, const platform::Engine& engine, int status) {
     if (report && !report->Write(engine)) return status != 0 ? status : 1;
     return status;
+}
+
+// The path with symbolic links and ".." resolved as far as it exists, and no trailing separator, so
+// two spellings of one file compare equal.
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    if (ec) resolved = std::filesystem::absolute(path, ec).lexically_normal();
+    if (!resolved.has_filename() && resolved.has_parent_path()) resolved = resolved.parent_path();
+    return resolved;
+}
+
+// Why the run may not start on `dataDir` with these output files, or nothing. A report or screenshot
+// written over the save (or its backup, lock, kept-aside copies, temporaries or the preferences)
+// would replace the player's progress, and the next run would load it as an empty game and rotate
+// the only good copy out of the backup. Other files in the data directory stay the player's choice.
+std::optional<std::string> WhyRefused(const Options& options, const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dataDir, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return fmt::format("the data directory {} is not a directory", dataDir.string());
+
+    const std::filesystem::path dir = Resolved(dataDir);
+    const std::filesystem::path ownFiles[] = {SaveSystem::Internal::InternalSaveHandler::kSaveFileName,
+                                              platform::KeyValueStore::kFileName};
+    struct Output {
+        const char* option;
+        const std::filesystem::path& path;
+    };
+    const Output outputs[] = {{"--report", options.reportFile}, {"--screenshot", options.screenshot}};
+    for (const Output& out : outputs) {
+        if (out.path.empty()) continue;
+        const std::filesystem::path file = Resolved(out.path);
+        if (file == dir)
+            return fmt::format("{} {} names the data directory itself", out.option, out.path.string());
+        if (file.parent_path() != dir) continue;
+        for (const auto& own : ownFiles)
+            if (platform::IsNameDerivedFrom(file.filename(), own))
+                return fmt::format("{} {} would overwrite {}, which the game keeps in its data directory {}",
+                                   out.option, out.path.string(), file.filename().string(), dir.string());
+    }
+    if (!options.reportFile.empty() && !options.screenshot.empty() &&
+        Resolved(options.reportFile) == Resolved(options.screenshot))
+        return fmt::format("--report and --screenshot name the same file {}", options.reportFile.string());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -75,6 +125,31 @@ int CheckAssets(const std::filesystem::path& assetsDir) {
 
 Session::Session(const Options& options) : _options(options) {
     if (!_options.dataDir.empty()) platform::SetDataDirectoryOverride(_options.dataDir);
+    // Taken before anything in the directory is read, so a second run never even loads the save.
+    const std::filesystem::path dataDir = platform::DataDirectory();
+    _lock = std::make_unique<platform::DataDirectoryLock>(
+        dataDir / (std::string(SaveSystem::Internal::InternalSaveHandler::kSaveFileName) + ".lock"));
+    switch (_lock->GetState()) {
+        case platform::DataDirectoryLock::State::Held:
+            break;
+        case platform::DataDirectoryLock::State::HeldByOther:
+            _refused = true;
+            platform::log::Error("another Shield Station is already running on this data directory: {}",
+                                 dataDir.string());
+            break;
+        case platform::DataDirectoryLock::State::Unavailable:
+            platform::log::Warn("cannot lock the data directory {} ({}: {}); playing on without the lock",
+                                dataDir.string(), _lock->File().filename().string(), _lock->Error());
+            break;
+        case platform::DataDirectoryLock::State::Failed:
+            _refused = true;
+            platform::log::Error("cannot lock the data directory {}: {} cannot be used as its lock file ({})",
+                                 dataDir.string(), _lock->File().string(), _lock->Error());
+            break;
+    }
+    // The engine, its clocks and the assets are the process's own, one session at a time: a refused
+    // session leaves those of the session that holds the directory alone.
+    if (_refused) return;
     if (_options.assetsDir.empty()) _options.assetsDir = DefaultAssetsDir();
     RegisterGameTypes(platform::TypeRegistry::Instance());
     // Assets live for a whole run; a new session (a test, a restart) reads them afresh.
@@ -85,20 +160,23 @@ Session::Session(const Options& options) : _options(options) {
 }
 
 Session::~Session() {
+    if (_refused) return;
     End();
     _engine.reset();
     platform::AssetDatabase::Instance().Clear();
 }
 
 bool Session::Start() {
+    if (_refused) return false;
     std::vector<platform::DataError> errors;
     if (!_project.Load(_options.assetsDir, errors)) {
         PrintErrors(errors);
         return false;
     }
     _project.Install(*_engine);
-    bool loaded = _options.sceneFile.empty() ? _project.LoadFirstScene(*_engine, 0, errors)
-                                             : platform::Project::LoadSceneFile(*_engine, _options.sceneFile, errors);
+    bool loaded = _options.sceneFile.empty()
+                      ? _project.LoadFirstScene(*_engine, 0, errors)
+                      : platform::Project::LoadSceneFile(*_engine, _options.sceneFile, errors);
     if (!loaded) {
         PrintErrors(errors);
         return false;
@@ -108,7 +186,9 @@ bool Session::Start() {
 }
 
 void Session::End() {
-    if (_ended || !_engine) return;
+    // A refused session has nothing of its own to save, and must not write into a directory that
+    // another run is playing on.
+    if (_ended || !_engine || _refused) return;
     _ended = true;
     // A background save is dropped while an auto-save write is still running, so let that write finish
     // and give the auto-save loop one frame to see it before the game goes to the background.
@@ -119,6 +199,7 @@ void Session::End() {
 }
 
 int Session::Finish() {
+    if (_refused) return kRefusedExitCode;
     End();
     if (SaveManager::LastSaveFailed()) {
         platform::log::Error("the game could not be saved when it ended: the latest progress is lost");
@@ -137,7 +218,15 @@ int Run(const Options& options) {
     if (options.headless && !options.screenshot.empty())
         platform::log::Warn("screenshots need the window; --screenshot does nothing with --headless");
 
+    // Refused before the run reads or writes anything in the data directory.
+    if (!options.dataDir.empty()) platform::SetDataDirectoryOverride(options.dataDir);
+    if (auto why = WhyRefused(options, platform::ChosenDataDirectory())) {
+        platform::log::Error("refusing to start: {}", *why);
+        return kRefusedExitCode;
+    }
+
     Session session(options);
+    if (session.Refused()) return kRefusedExitCode;
     if (!session.Start()) return 1;
     platform::Engine& engine = session.Engine();
 

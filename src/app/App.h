@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/reflect/Project.h"
+#include "platform/storage/DataDirectoryLock.h"
 
 namespace app {
 
@@ -31,13 +32,18 @@ struct Options {
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 };
 
-// One run of the game: the engine, the project's data, the first scene.
+// One run of the game: the engine, the project's data, the first scene. A session locks its data
+// directory for as long as it lives; one that finds it locked by another run (or another session)
+// is refused: it reads and writes nothing there, makes no engine, starts nothing and saves nothing.
 class Session {
 public:
     explicit Session(const Options& options);
     ~Session();
 
-    // Loads the data and the first scene; false (with the errors logged) when the data is bad.
+    // True when the data directory is in use by another run or cannot be locked (logged).
+    bool Refused() const { return _refused; }
+    // Loads the data and the first scene; false (with the errors logged) when the data is bad or the
+    // session was refused.
     bool Start();
     void Step() { _engine->Step(); }
     // Ends like a phone ending the app: sent to the background first, so the last changes are saved,
@@ -47,15 +53,23 @@ public:
     // last save could not be written (the latest progress would be lost), else 0.
     int Finish();
 
+    // Not for a refused session, which has no engine.
     platform::Engine& Engine() { return *_engine; }
-    bool Failed() const { return _engine->SceneLoadFailed(); }
+    bool Failed() const { return !_engine || _engine->SceneLoadFailed(); }
 
 private:
+    // Released last, once every other member (the engine and its saves) is gone.
+    std::unique_ptr<platform::DataDirectoryLock> _lock;
+    bool _refused = false;
     Options _options;
     std::unique_ptr<platform::Engine> _engine;
     platform::Project _project;
     bool _ended = false;
 };
+
+// The exit status of a run that was refused before it started: its data directory is in use by
+// another run, is not a directory, or an output file would overwrite the game's own files.
+inline constexpr int kRefusedExitCode = 2;
 
 // Plays the game; returns the process exit code.
 int Run(const Options& options);

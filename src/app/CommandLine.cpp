@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <spdlog/fmt/fmt.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -14,6 +15,10 @@ namespace {
 // the number typed, which may be hundreds of digits long.
 constexpr double kMaxSeconds = 1e7;  // about four months of game time
 constexpr long kMaxFrames = 1'000'000'000;
+// The largest window side the renderer is asked for: 8192x8192 is already a quarter of a gigabyte
+// per frame buffer; the GL driver may allow less, and the window then caps itself at run time.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
 
 CLI::Validator SecondsRange() {
     return CLI::Validator(
@@ -49,11 +54,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     double seconds = 0;
     long frames = 0;
     cli.add_flag("--headless", options.headless, "run without a window, with a fixed frame time");
-    auto* secondsOpt =
-        cli.add_option("--seconds", seconds, "simulated seconds to run")->check(SecondsRange());
+    auto* secondsOpt = cli.add_option("--seconds", seconds,
+                                      "seconds of game time to run, in a window too (a slow frame "
+                                      "advances the game by at most 1/3 s)")
+                           ->check(SecondsRange());
     auto* framesOpt = cli.add_option("--frames", frames, "frames to run")->check(FramesRange());
     secondsOpt->excludes(framesOpt);
-    cli.add_option("--data-dir", options.dataDir, "where the save file and preferences live");
+    // Given empty (an unset variable in a script), it would fall back to the player's own save.
+    cli.add_option("--data-dir", options.dataDir, "where the save file and preferences live")
+        ->check([](const std::string& text) -> std::string {
+            return text.empty() ? "must name a directory (it is empty)" : "";
+        });
     cli.add_option("--scene", options.sceneFile, "run this scene file (relative to the assets folder)");
     cli.add_option("--assets", options.assetsDir, "the assets folder (holds project.json)");
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off");
@@ -62,13 +73,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     cli.add_option(
         "--report", options.reportFile,
         "write the run's figures (frame times, shields, money, purchases, pools) as JSON when it ends");
-    cli.add_option("--window", windowSize, "the window's size in pixels, WxH (default 540x960)")
+    cli.add_option("--window", windowSize,
+                   "the window's size in pixels, WxH, each side 64 to 8192 (default 540x960)")
         ->check([](const std::string& text) -> std::string {
             int w = 0, h = 0;
             char x = 0, rest = 0;
             if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
-                w < 64 || h < 64 || w > 16384 || h > 16384)
-                return "expected WxH, each between 64 and 16384, e.g. 540x960";
+                w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide)
+                return fmt::format("expected WxH, each between {} and {} pixels, e.g. 540x960",
+                                   kMinWindowSide, kMaxWindowSide);
             return "";
         });
     auto* check =

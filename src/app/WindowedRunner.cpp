@@ -8,6 +8,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMixer.h"
@@ -52,18 +53,24 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
 
     using Clock = std::chrono::steady_clock;
     const long frameLimit = options.frames.value_or(-1);
+    // --seconds is game time, as in a headless run: a frame slower than the engine's longest step
+    // advances the game less than the real time it took, so the run then lasts longer than S.
     const double timeLimit = options.seconds.value_or(-1);
-    double elapsed = 0;
+    const double startGameTime = platform::Time::GameTimeDouble();
+    // A whisker below the limit, so that steps which add up to it exactly end the run, as the
+    // headless runner's count of frames does.
+    const auto gameTimeLeft = [&] {
+        return timeLimit < 0 || platform::Time::GameTimeDouble() - startGameTime < timeLimit - 1e-9;
+    };
     long frame = 0;
     auto last = Clock::now();
     while (!stopRequested && !engine.QuitRequested() && (frameLimit < 0 || frame < frameLimit) &&
-           (timeLimit < 0 || elapsed < timeLimit)) {
+           gameTimeLeft()) {
         window.PumpEvents();
         if (window.CloseRequested()) break;
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        elapsed += dt;
         renderSeconds = 0;
         if (hooks.beforeStep) hooks.beforeStep();
         if (hooks.report) hooks.report->BeginFrame();

@@ -1,65 +1,22 @@
 // The real game binary against hostile saves and command lines: it must neither hang nor crash, and
 // its exit status must tell the truth.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #ifdef SS_GAME_BINARY
 namespace {
 
-struct RunResult {
-    bool finished = false;  // false: it was still running at the deadline and was killed
-    bool signalled = false;
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs the game with `args`, its output into a file, and kills it if it outlives `seconds`.
-RunResult RunGame(const std::vector<std::string>& args, double seconds = 60) {
-    testsupport::TempDir scratch;
-    const std::string outPath = (scratch / "output").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        FILE* out = std::freopen(outPath.c_str(), "w", stdout);
-        if (out) dup2(fileno(stdout), STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(SS_GAME_BINARY)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(SS_GAME_BINARY, argv.data());
-        _exit(127);
-    }
-    RunResult r;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!(r.finished = waitpid(pid, &status, WNOHANG) == pid)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    r.signalled = WIFSIGNALED(status);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    std::ifstream in(outPath);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.output = s.str();
-    return r;
-}
+using testsupport::RunGame;
+using testsupport::RunResult;
 
 std::vector<std::string> HeadlessIn(const std::filesystem::path& dataDir, const char* frames = "30") {
     return {"--headless", "--frames", frames, "--data-dir", dataDir.string(), "--assets", SS_ASSETS_DIR};
@@ -100,9 +57,9 @@ TEST(GameProcess, HostileSaveFilesNeitherHangNorCrashTheGame) {
 
 TEST(GameProcess, AnEndingSaveThatCannotBeWrittenIsAFailure) {
     testsupport::TempDir scratch;
-    const auto notADirectory = scratch / "file";
-    std::ofstream(notADirectory) << "x";
-    RunResult r = RunGame(HeadlessIn(notADirectory));
+    std::ofstream(scratch / "file") << "x";
+    // A data directory that cannot be created: the run plays, and its save has nowhere to go.
+    RunResult r = RunGame(HeadlessIn(scratch / "file" / "sub"));
     ASSERT_TRUE(r.finished);
     EXPECT_NE(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("could not be saved"), std::string::npos) << r.output;

@@ -62,6 +62,10 @@ fs::path ChooseDirectory() {
 
 }  // namespace
 
+fs::path ChosenDataDirectory() {
+    return ChooseDirectory();
+}
+
 fs::path DataDirectory() {
     fs::path dir = ChooseDirectory();
     std::error_code ec;

@@ -10,6 +10,10 @@ namespace platform {
 // then report their own errors). Always an absolute path.
 std::filesystem::path DataDirectory();
 
+// The directory DataDirectory() gives, without creating it: for checking a run's settings before
+// anything in the directory is touched.
+std::filesystem::path ChosenDataDirectory();
+
 // An empty path clears the override.
 void SetDataDirectoryOverride(const std::filesystem::path& directory);
 void ClearDataDirectoryOverride();

@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/core/Log.h"
@@ -63,6 +63,15 @@ fs::path UniqueSibling(const fs::path& target, std::string_view kind) {
     fs::path name = "." + target.filename().string() + "." + std::string(kind) + "-" +
                     std::to_string(::getpid()) + "-" + std::to_string(n);
     return target.parent_path() / name;
+}
+
+// What a file system node is, for messages.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "an unknown kind of file";
 }
 
 fs::path DirectoryOf(const fs::path& target) {
@@ -221,12 +230,18 @@ bool WriteTextFile(const fs::path& path, std::string_view text, std::string* err
 bool WriteTextFileAtomic(const fs::path& path, std::string_view text, const AtomicWriteOptions& options,
                          std::string* error) {
     if (path.filename().empty()) return Fail(error, "not a file path: '" + path.string() + "'");
+    // Only a regular file is ever replaced: renaming over a device, a pipe or a socket would swap the
+    // node itself for a file (a report sent to /dev/full by root would take the device away). A
+    // symbolic link is judged by what it leads to; the rename then replaces the link, not the file it
+    // names, so nothing outside the target's own directory is ever written. Refused before any
+    // temporary file exists, so nothing needs cleaning up.
     struct stat st;
     bool exists = false;
     if (::stat(path.c_str(), &st) == 0) {
-        // Refused before any temporary file exists, so nothing needs cleaning up.
-        if (S_ISDIR(st.st_mode)) return Fail(error, "cannot replace directory '" + path.string() + "'");
-        exists = S_ISREG(st.st_mode);
+        if (!S_ISREG(st.st_mode))
+            return Fail(error, "cannot replace '" + path.string() + "': " + KindOf(st.st_mode) +
+                                   " is not a regular file");
+        exists = true;
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : 0;
 
@@ -264,6 +279,16 @@ fs::path BackupPathFor(const fs::path& path) {
     fs::path backup = path;
     backup += ".bak";
     return backup;
+}
+
+bool IsNameDerivedFrom(const fs::path& name, const fs::path& file) {
+    const std::string base = file.filename().string();
+    if (base.empty()) return false;
+    const std::string n = name.string();
+    const auto startsWith = [&n](const std::string& prefix) {
+        return n.compare(0, prefix.size(), prefix) == 0;
+    };
+    return n == base || startsWith(base + ".") || startsWith("." + base + ".");
 }
 
 namespace {

@@ -35,6 +35,9 @@ bool WriteTextFile(const std::filesystem::path& path, std::string_view text, std
 // target. On failure returns false with a message in `error`, leaves the old file as it was and removes
 // the temporary file. A backup that cannot be made is logged as a warning and does not stop the write:
 // losing the new progress would be worse than an older backup. The parent directory must exist.
+// Only a regular file is replaced: an existing directory, device, pipe or socket (or a symbolic link
+// to one) is refused. A symbolic link to a regular file, or to nothing, is itself replaced by the new
+// file; the file it named is left as it was.
 bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view text,
                          const AtomicWriteOptions& options = {}, std::string* error = nullptr);
 
@@ -58,6 +61,12 @@ int RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // `path` with ".bak" appended: "SaveData" -> "SaveData.bak".
 std::filesystem::path BackupPathFor(const std::filesystem::path& path);
+
+// True when `name` (a file name, no directory) is `file`'s own name or one that the functions here
+// make from it: its backup, copies moved or kept aside, temporaries ("SaveData", "SaveData.bak",
+// "SaveData.corrupt-...", ".SaveData.tmp-..."), and anything else in "SaveData.*" or ".SaveData.*".
+// Writing to such a name would overwrite a copy of `file` that it relies on.
+bool IsNameDerivedFrom(const std::filesystem::path& name, const std::filesystem::path& file);
 
 // Renames an unreadable file out of the way, to a name beside it that says why and when, e.g.
 // "SaveData.corrupt-20261222-235501" (then "-2", "-3", ... if that name is taken). Never deletes and

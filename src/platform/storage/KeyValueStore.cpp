@@ -16,7 +16,7 @@ KeyValueStore::KeyValueStore(fs::path path) : _path(std::move(path)) {
 }
 
 KeyValueStore& KeyValueStore::Shared() {
-    static KeyValueStore store(DataDirectory() / "Preferences.json");
+    static KeyValueStore store(DataDirectory() / kFileName);
     return store;
 }
 

@@ -16,7 +16,9 @@ public:
     // object is moved aside (kept, never deleted), an error is logged, and the store starts empty.
     explicit KeyValueStore(std::filesystem::path path);
 
-    // "Preferences.json" in DataDirectory(), opened on first use.
+    static constexpr const char* kFileName = "Preferences.json";
+
+    // kFileName in DataDirectory(), opened on first use.
     static KeyValueStore& Shared();
 
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/render/Screen.h"
 
@@ -45,9 +47,45 @@ Window::Window(const Options& options) {
     // Adaptive vsync where the driver has it, plain vsync otherwise; a frame cap still applies on top.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    FitToDriverLimit(options);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    log::Info("window {}x{} (drawable {}x{}), {}", width, height, _drawableWidth, _drawableHeight,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+// The driver says how large a picture it can draw only once the context exists, so the window is
+// made first and shrunk here when it is too large. Each side is capped on its own; the screen's size
+// is no limit (a window may be larger than the screen, as under Xvfb).
+void Window::FitToDriverLimit(const Options& options) {
+    GLint viewport[2] = {0, 0};
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    int limit = std::min({viewport[0], viewport[1], renderbuffer});
+    if (limit <= 0) limit = 4096;  // a driver that does not say: every GL 3.3 one draws this much
+    if (options.maxDrawableSide > 0) limit = std::min(limit, options.maxDrawableSide);
+    _maxDrawableSide = limit;
+
+    int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
+    // On high-DPI screens a window unit is more than one pixel.
+    const double scaleX = width > 0 && drawableWidth > 0 ? static_cast<double>(drawableWidth) / width : 1.0;
+    const double scaleY =
+        height > 0 && drawableHeight > 0 ? static_cast<double>(drawableHeight) / height : 1.0;
+    const int maxWidth = std::max(1, static_cast<int>(limit / scaleX));
+    const int maxHeight = std::max(1, static_cast<int>(limit / scaleY));
+    SDL_SetWindowMaximumSize(_window, maxWidth, maxHeight);
+    if (width > maxWidth || height > maxHeight) {
+        log::Warn(
+            "the window of {}x{} is larger than the GL driver draws (at most {} pixels on a side): "
+            "making it {}x{}",
+            width, height, limit, std::min(width, maxWidth), std::min(height, maxHeight));
+        SDL_SetWindowSize(_window, std::min(width, maxWidth), std::min(height, maxHeight));
+        _warnedOversize = true;
+    }
     UpdateDrawableSize();
-    log::Info("window {}x{} (drawable {}x{}), {}", options.width, options.height, _drawableWidth,
-              _drawableHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
 Window::~Window() {
@@ -127,7 +165,19 @@ void Window::ToggleFullscreen() {
 }
 
 void Window::UpdateDrawableSize() {
-    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    // Until the driver's limit is known (while the window is made) nothing is drawn.
+    if (_maxDrawableSide > 0 && (width > _maxDrawableSide || height > _maxDrawableSide)) {
+        if (!_warnedOversize)
+            log::Warn("the window's drawable {}x{} is larger than the GL driver draws; drawing {}x{} of it",
+                      width, height, std::min(width, _maxDrawableSide), std::min(height, _maxDrawableSide));
+        _warnedOversize = true;
+        width = std::min(width, _maxDrawableSide);
+        height = std::min(height, _maxDrawableSide);
+    }
+    _drawableWidth = width;
+    _drawableHeight = height;
     Screen::SetSize(_drawableWidth, _drawableHeight);
 }
 

@@ -23,6 +23,8 @@ public:
         int height = 960;
         bool vsync = true;
         bool hidden = false;  // offscreen use (tests, benchmarks): no window on the desktop
+        // At most this many pixels on a side, below the GL driver's own limit (0: the driver's).
+        int maxDrawableSide = 0;
     };
 
     // Makes the window and its context current. Fails (Ok() false, Error() says why) without a
@@ -50,15 +52,20 @@ public:
     void ToggleFullscreen();
     bool IsFullscreen() const { return _fullscreen; }
 
-    // The drawable size in pixels (larger than the window size on high-DPI screens).
+    // The drawable size in pixels (larger than the window size on high-DPI screens), never above
+    // MaxDrawableSide(): a window made larger than that (by resizing, fullscreen on a huge screen)
+    // is drawn in its lower left part.
     int DrawableWidth() const { return _drawableWidth; }
     int DrawableHeight() const { return _drawableHeight; }
+    // The largest side the GL driver draws (its viewport and render buffer limits).
+    int MaxDrawableSide() const { return _maxDrawableSide; }
 
     SDL_Window* Handle() const { return _window; }
 
 private:
     void HandleOwn(const SDL_Event& event);
     void UpdateDrawableSize();
+    void FitToDriverLimit(const Options& options);
     void SetPaused(bool paused);
 
     SDL_Window* _window = nullptr;
@@ -73,6 +80,8 @@ private:
     bool _unfocused = false;
     int _drawableWidth = 0;
     int _drawableHeight = 0;
+    int _maxDrawableSide = 0;
+    bool _warnedOversize = false;
     bool _initialisedVideo = false;
 };
 

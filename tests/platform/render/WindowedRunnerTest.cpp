@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 // Only this test reads PNGs back.
 #define STB_IMAGE_IMPLEMENTATION
@@ -12,6 +14,7 @@
 
 #include "app/App.h"
 #include "app/WindowedRunner.h"
+#include "platform/core/Time.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/storage/DataDirectory.h"
@@ -88,6 +91,27 @@ TEST_F(WindowedRunnerTest, LosingFocusPausesTheGameWhichSaves) {
     };
     EXPECT_EQ(app::RunWindowed(session, options, stop, hooks), 0);
     EXPECT_TRUE(savedWhileRunning);
+}
+
+// --seconds is game time in a window as it is headless: frames slower than the engine's longest step
+// (here two of half a second, each advancing the game by a third) do not shorten the game's run.
+TEST_F(WindowedRunnerTest, SecondsCountGameTimeNotRealTime) {
+    app::Options options = MakeOptions();
+    options.frames.reset();
+    options.seconds = 1.0;
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    const double start = platform::Time::GameTimeDouble();
+    double played = 0;
+    app::WindowedHooks hooks;
+    hooks.afterFrame = [&](platform::Window&, long frame) {
+        played = platform::Time::GameTimeDouble() - start;
+        if (frame == 1 || frame == 2) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (frame > 600) stop = true;  // a safety net
+    };
+    EXPECT_EQ(app::RunWindowed(session, options, stop, hooks), 0);
+    EXPECT_GE(played, 1.0 - 1e-6);
+    EXPECT_LT(played, 1.0 + platform::Time::kMaxDeltaTime);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
@@ -123,6 +126,46 @@ TEST(Files, FailedWritesReportAndLeaveNothingBehind) {
     EXPECT_TRUE(fs::is_empty(dir / "adir"));
 }
 
+// Renaming over a node that is not a regular file replaces the node itself: run by root, a report
+// aimed at /dev/full took the device away, and one aimed at a pipe put a file in its place.
+TEST(Files, AtomicWriteReplacesOnlyRegularFiles) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir / "socket").c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_directory(dir / "adir");
+    // A device is reached through a link: a write that went through would replace the link, never
+    // the device.
+    fs::create_symlink("/dev/null", dir / "device");
+    fs::create_symlink(dir / "pipe", dir / "link-to-pipe");
+    fs::create_symlink(dir / "adir", dir / "link-to-dir");
+    const std::set<std::string> before = Names(dir.Path());
+
+    for (const char* name : {"pipe", "socket", "device", "link-to-pipe", "link-to-dir"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_FALSE(platform::WriteTextFileAtomic(dir / name, "new", {}, &error));
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    ::close(sock);
+    EXPECT_EQ(Names(dir.Path()), before) << "no temporary or backup left";
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_socket(dir / "socket"));
+    EXPECT_EQ(fs::read_symlink(dir / "device"), "/dev/null");
+    EXPECT_TRUE(fs::is_symlink(dir / "link-to-pipe"));
+
+    // A link to a regular file is itself replaced; the file it named is left as it was.
+    ASSERT_TRUE(platform::WriteTextFile(dir / "elsewhere", "kept"));
+    fs::create_symlink(dir / "elsewhere", dir / "link");
+    ASSERT_TRUE(platform::WriteTextFileAtomic(dir / "link", "new", AtomicWriteOptions{.keepBackup = false}));
+    EXPECT_FALSE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(platform::ReadTextFile(dir / "link"), "new");
+    EXPECT_EQ(platform::ReadTextFile(dir / "elsewhere"), "kept");
+}
+
 TEST(Files, AtomicWriteThatRunsOutOfSpaceKeepsTheOldDocument) {
     TempDir dir;
     const fs::path target = dir / "SaveData";
@@ -210,6 +253,24 @@ TEST(ReadTextFileLimits, RefusesPipesDevicesAndFilesOverTheLimitWithoutBlocking)
     platform::WriteTextFile(big, std::string(1000, 'x'));
     EXPECT_EQ(platform::ReadTextFile(big, 999), std::nullopt);
     EXPECT_EQ(platform::ReadTextFile(big, 1000)->size(), 1000u);
+}
+
+TEST(Files, NamesDerivedFromAFileAreItsOwnAndNoOthers) {
+    const std::pair<const char*, bool> cases[] = {
+        {"SaveData", true},
+        {"SaveData.bak", true},
+        {"SaveData.lock", true},
+        {".SaveData.tmp-12-0", true},
+        {".SaveData.bak-tmp-1-2", true},
+        {"SaveData.corrupt-20261222-235501", true},
+        {"report.json", false},
+        {"SaveDataX", false},
+        {".SaveData", false},
+        {"MySaveData", false},
+        {"SaveData-old", false},
+    };
+    for (const auto& [name, derived] : cases)
+        EXPECT_EQ(platform::IsNameDerivedFrom(name, "/data/SaveData"), derived) << name;
 }
 
 TEST(KeepCopyAside, WritesANewFileBesideAndNeverReplacesOne) {

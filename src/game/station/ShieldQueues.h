@@ -38,6 +38,8 @@ public:
     Worker_BrokenShieldCollector* GetProritizedStaffReceiver() const;
     // The serving zone.
     SimpleTrigger* WorkerTrigger() const { return _workerTrigger.Get(); }
+    // The carriers standing in it, in the order they came.
+    const std::vector<platform::Ref<Worker_BrokenShieldCollector>>& Workers() const { return _workers; }
 
 private:
     void UpdatePause() { SetIsPaused(!GetProritizedStaffReceiver()); }

@@ -118,10 +118,11 @@ void UI_XPDisplay::UpdateProgressDisplay(bool initial) {
     // In 64 bits: thresholds and amounts are ints, their differences need not be.
     const long long gained = static_cast<long long>(XpAmount()) - current->XpThreshold;
     const long long needed = static_cast<long long>(next->XpThreshold) - current->XpThreshold;
-    UpdateProgressText(
-        UI_StatUpgradeItem::FormatText(_xpDisplayFormatString, std::to_string(gained), std::to_string(needed)),
-        initial);
-    UpdateProgressFill(static_cast<float>(static_cast<double>(gained) / static_cast<double>(needed)), initial);
+    UpdateProgressText(UI_StatUpgradeItem::FormatText(_xpDisplayFormatString, std::to_string(gained),
+                                                      std::to_string(needed)),
+                       initial);
+    UpdateProgressFill(static_cast<float>(static_cast<double>(gained) / static_cast<double>(needed)),
+                       initial);
 }
 
 void UI_XPDisplay::UpdateLevelText(bool initial) {

@@ -7,10 +7,12 @@ void XPManager::Awake() {
     Base::Awake();
     if (!IsRegisteredInstance()) return;  // a duplicate is on its way out
     if (_levels.empty()) {
-        KelvoLogger::Warning("XPManager has no levels: the player stays at the first level", &GetSceneObject());
+        KelvoLogger::Warning("XPManager has no levels: the player stays at the first level",
+                             &GetSceneObject());
     }
     if (!_xpResource) {
-        KelvoLogger::Warning("XPManager has no XP resource: no experience can raise the level", &GetSceneObject());
+        KelvoLogger::Warning("XPManager has no XP resource: no experience can raise the level",
+                             &GetSceneObject());
     }
     LoadXpData();
 }

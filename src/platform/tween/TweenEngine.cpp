@@ -314,7 +314,12 @@ bool TweenEngine::Impl::Goto(uint32_t index, double time, bool callbacks) {
     s.time = time;
     ++s.gotoSerial;
     if (!s.started) {
-        if (time < s.delay) return true;
+        if (time < s.delay) {
+            // A follow move keeps its target in sight while it waits: should the target go before
+            // the move starts, the move still ends where the target was last.
+            if (s.kind == TweenKind::Follow) Aim(index);
+            return true;
+        }
         s.started = true;
         Startup(index);
     }

@@ -397,7 +397,11 @@ bool TweenEngine::Impl::ApplyParts(uint32_t index, double t, bool callbacks) {
             continue;
         }
         const TweenSlot& part = slots[item.tween];
-        if (!part.started && t < item.start) continue;  // not reached yet: its start values are unread
+        if (!part.started && t < item.start) {
+            // Not reached yet: its start values are unread. A follow move still watches its target.
+            if (part.kind == TweenKind::Follow) Aim(static_cast<uint32_t>(item.tween));
+            continue;
+        }
         const double end = item.start + item.length;
         const double local = t >= end ? item.length : std::max(0.0, t - item.start);
         if (part.started && part.time == local) continue;

@@ -72,16 +72,23 @@ TEST_F(FollowTweenTest, ATargetDestroyedOnTheWayEndsTheMoveWhereItWasLastSeen) {
         const char* what;
         int destroyAtFrame;  // the car goes at the end of this frame
         float delay;
+        bool inSequence;  // the delay as an interval before it in a sequence
     };
     for (const Case c :
-         {Case{"mid-flight", 20, 0}, Case{"during the delay", 5, 0.5f}, Case{"never there", -1, 0}}) {
+         {Case{"mid-flight", 20, 0, false}, Case{"during the delay", 5, 0.5f, false},
+          Case{"before its turn in a sequence", 5, 0.5f, true}, Case{"never there", -1, 0, false}}) {
         SCOPED_TRACE(c.what);
         log.clear();
         SceneObject& target = Make("target");
         SceneObject& mover = Make("mover");
         Ref<Transform> goal(c.destroyAtFrame < 0 ? nullptr : &target.GetTransform());
         if (c.destroyAtFrame < 0) engine.DestroyImmediate(target);
-        Tween flight = DOFollow(mover.GetTransform(), goal, 1.0f, Vec3{0, 1, 0}).SetDelay(c.delay);
+        Tween flight = DOFollow(mover.GetTransform(), goal, 1.0f, Vec3{0, 1, 0});
+        if (c.inSequence) {
+            flight = NewSequence().AppendInterval(c.delay).Append(flight);
+        } else {
+            flight.SetDelay(c.delay);
+        }
         flight.OnComplete(Note("complete"));
         Vec3 lastSeen = mover.GetTransform().Position();
         for (int frame = 0; frame < 150 && flight.IsActive(); ++frame) {

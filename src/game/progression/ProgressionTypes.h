@@ -1,5 +1,5 @@
 #pragma once
 #include "platform/reflect/TypeRegistry.h"
 
-// Stats, their upgrade ladders and the upgrade menu.
+// Stats, their upgrade ladders and the upgrade menu; experience, levels and what levels unlock.
 void RegisterProgressionTypes(platform::TypeRegistry& registry);

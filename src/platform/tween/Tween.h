@@ -214,10 +214,12 @@ Tween DOFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter
 Tween DOFloat(const Object& owner, InlineFunction<float()> getter, InlineFunction<void(float)> setter,
               float to, float duration);
 // A world move whose goal moves: it re-aims at the target every step and arrives at the target's
-// position of that moment exactly at the end. If the target is destroyed on the way, the move ends
-// where the target was last seen.
-Tween DOFollow(Transform& t, Ref<Transform> target, float duration);
-Tween DOFollow(Transform& t, Ref<SceneObject> target, float duration);
+// position of that moment exactly at the end. If the target is destroyed on the way, or while the move
+// still waits (its delay, its turn in a sequence), the move ends where the target was last seen.
+// `offset` is a point in the target's own space, so it turns and scales with the target (a seat
+// inside a car rather than the car's origin).
+Tween DOFollow(Transform& t, Ref<Transform> target, float duration, Vec3 offset = Vec3{0.0f});
+Tween DOFollow(Transform& t, Ref<SceneObject> target, float duration, Vec3 offset = Vec3{0.0f});
 Tween DOFollow(Transform& t, InlineFunction<Vec3()> targetPosition, float duration);
 
 // ---- All tweens of a target (those in sequences are reached through their sequence) ------------

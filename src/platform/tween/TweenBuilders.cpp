@@ -62,6 +62,12 @@ int AxisIndex(AxisConstraint c) {
     }
 }
 
+// Where a follow move aims: the target's point at `offset` in its own space. The origin is read as
+// the position itself, so a move without an offset lands on exactly the target's position.
+Vec3 FollowGoal(const Transform& target, const Vec3& offset) {
+    return offset == Vec3{0.0f} ? target.Position() : target.TransformPoint(offset);
+}
+
 TweenEngine::Impl& Pools() {
     return TweenAccess::Of(Tweens());
 }
@@ -221,17 +227,21 @@ void TweenEngine::Impl::Apply(uint32_t index, float k) {
             if (set) set(Mix(s.f0, s.f1, k));
             break;
         }
-        case TweenKind::Follow: {
-            const detail::TweenExtras& x = extras[index];
-            if (x.followPoint) {
-                s.to = x.followPoint();
-            } else if (Transform* goal = x.followTarget.Get()) {
-                s.to = goal->Position();
-            }  // else the target is gone: keep going to where it was last seen
+        case TweenKind::Follow:
+            Aim(index);
             t->SetPosition(Mix(s.from, s.to, k));
             break;
-        }
     }
+}
+
+void TweenEngine::Impl::Aim(uint32_t index) {
+    TweenSlot& s = slots[index];
+    const detail::TweenExtras& x = extras[index];
+    if (x.followPoint) {
+        s.to = x.followPoint();
+    } else if (const Transform* goal = x.followTarget.Get()) {
+        s.to = FollowGoal(*goal, s.extra);
+    }  // else the target is gone: keep going to where it was last seen
 }
 
 // ---- Builders -----------------------------------------------------------------------------------
@@ -355,17 +365,19 @@ Tween DOFloat(const Object& owner, InlineFunction<float()> getter, InlineFunctio
     return FloatOf(&owner, std::move(getter), std::move(setter), to, duration);
 }
 
-Tween DOFollow(Transform& t, Ref<Transform> target, float duration) {
+Tween DOFollow(Transform& t, Ref<Transform> target, float duration, Vec3 offset) {
     const uint32_t i = Begin(TweenKind::Follow, t, duration);
     TweenEngine::Impl& impl = Pools();
+    TweenSlot& s = impl.slots[i];
+    s.extra = offset;
     // Until the first step, the goal is where the target is now (or, without one, where t is).
-    impl.slots[i].to = target ? target->Position() : t.Position();
+    s.to = target ? FollowGoal(*target, offset) : t.Position();
     impl.extras[i].followTarget = std::move(target);
     return Handle(i);
 }
 
-Tween DOFollow(Transform& t, Ref<SceneObject> target, float duration) {
-    return DOFollow(t, Ref<Transform>(target ? &target->GetTransform() : nullptr), duration);
+Tween DOFollow(Transform& t, Ref<SceneObject> target, float duration, Vec3 offset) {
+    return DOFollow(t, Ref<Transform>(target ? &target->GetTransform() : nullptr), duration, offset);
 }
 
 Tween DOFollow(Transform& t, InlineFunction<Vec3()> targetPosition, float duration) {

@@ -314,7 +314,12 @@ bool TweenEngine::Impl::Goto(uint32_t index, double time, bool callbacks) {
     s.time = time;
     ++s.gotoSerial;
     if (!s.started) {
-        if (time < s.delay) return true;
+        if (time < s.delay) {
+            // A follow move keeps its target in sight while it waits: should the target go before
+            // the move starts, the move still ends where the target was last.
+            if (s.kind == TweenKind::Follow) Aim(index);
+            return true;
+        }
         s.started = true;
         Startup(index);
     }
@@ -392,7 +397,11 @@ bool TweenEngine::Impl::ApplyParts(uint32_t index, double t, bool callbacks) {
             continue;
         }
         const TweenSlot& part = slots[item.tween];
-        if (!part.started && t < item.start) continue;  // not reached yet: its start values are unread
+        if (!part.started && t < item.start) {
+            // Not reached yet: its start values are unread. A follow move still watches its target.
+            if (part.kind == TweenKind::Follow) Aim(static_cast<uint32_t>(item.tween));
+            continue;
+        }
         const double end = item.start + item.length;
         const double local = t >= end ? item.length : std::max(0.0, t - item.start);
         if (part.started && part.time == local) continue;

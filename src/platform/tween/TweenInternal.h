@@ -163,6 +163,8 @@ struct TweenEngine::Impl {
     bool ApplyParts(uint32_t index, double seqTime, bool callbacks);
     void Startup(uint32_t index);
     void Apply(uint32_t index, float k);
+    // A follow move's goal read again from its target, while the target is there to read.
+    void Aim(uint32_t index);
     float EasedProgress(uint32_t index, float fraction);
     bool Fire(uint32_t index, uint32_t generation, const detail::CallbackList& list);
     bool FireNode(uint32_t index, uint32_t generation, int32_t node);

@@ -64,4 +64,47 @@ TEST_F(TweenAllocationTest, SteadyStateFramesAllocateNothing) {
     for (const Tween& t : loops) EXPECT_TRUE(t.IsPlaying());
 }
 
+// Criminals flying into a car that drives on: a new follow move every few frames, each landing
+// callback holding the car.
+class Chase : public Behaviour {
+public:
+    std::vector<Transform*> criminals;
+    Transform* car = nullptr;
+    int caught = 0;
+    int frame = 0;
+    void Update() override {
+        car->SetPosition({frame * 0.05f, 0, 10});
+        car->SetEulerAngles({0, frame * 1.0f, 0});
+        if (frame % 3 == 0) {
+            Transform& criminal = *criminals[(frame / 3) % criminals.size()];
+            criminal.SetPosition({0, 0, 0});
+            DOFollow(criminal, Ref<Transform>(car), 0.4f, Vec3{0, 1, -0.5f})
+                .SetEase(Ease::InOutQuad)
+                .SetDelay(0.1f)
+                .OnComplete([this, seat = Ref<Transform>(car)] {
+                    if (seat) ++caught;
+                });
+        }
+        ++frame;
+    }
+};
+
+TEST_F(TweenAllocationTest, FollowMovesOfAMovingTargetAllocateNothingOnceWarm) {
+    if (!testing_support::kCountsAllocations)
+        GTEST_SKIP() << "allocations are not counted under the sanitizers";
+    SceneObject& host = Make("host");
+    Chase& chase = host.AddComponent<Chase>();
+    chase.car = &Make("car").GetTransform();
+    for (int i = 0; i < 16; ++i) chase.criminals.push_back(&Make("criminal").GetTransform());
+
+    Frames(120);
+    const int caughtBefore = chase.caught;
+    {
+        const AllocationScope allocations;
+        Frames(300);
+        EXPECT_EQ(allocations.Count(), 0);
+    }
+    EXPECT_GE(chase.caught, caughtBefore + 95);  // one every three frames
+}
+
 }  // namespace

@@ -72,13 +72,19 @@ struct FieldInfo {
 
 struct OperationInfo {
     std::string name;
-    int arity = 0;         // 0, 1 or 2
-    std::string argType;   // "bool", "int", "float", "string", "object" or "" when arity is 0; for two
-                           // arguments both, as "int, float"
+    int arity = 0;        // 0, 1 or 2
+    std::string argType;  // "bool", "int", "float", "string", "object" or "" when arity is 0; for two
+                          // arguments both, as "int, float"
     std::vector<std::string> argTypes;  // one entry per argument
     // Converts the argument value (null for arity 0; an array of both values for arity 2) and calls.
     // Throws DataException on a bad value.
     std::function<void(void* instance, const Json* argument)> call;
+    // Operations whose one argument is an engine object (argType "object": a component or a scene
+    // object, handed on by the event or fixed in the call as a reference). `pickArgument` gives the
+    // object as the wanted type (a scene object stands for its first component of that type) or null;
+    // `callWithObject` calls with what it picks.
+    std::function<Object*(Object* candidate)> pickArgument;
+    std::function<void(void* instance, Object* argument)> callWithObject;
 };
 
 enum class TypeKind { Component, Asset, Record, Abstract };
@@ -88,7 +94,7 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Record;
     std::type_index type = typeid(void);
     std::vector<std::type_index> bases;
-    std::vector<FieldInfo> fields;         // own fields, in declaration order
+    std::vector<FieldInfo> fields;          // own fields, in declaration order
     std::vector<OperationInfo> operations;  // own operations
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::unique_ptr<Asset>()> createAsset;
@@ -164,7 +170,8 @@ public:
     TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
 
 private:
-    void RegisterEnum(std::type_index type, std::string name, std::vector<std::pair<std::string, int>> values);
+    void RegisterEnum(std::type_index type, std::string name,
+                      std::vector<std::pair<std::string, int>> values);
     std::vector<std::unique_ptr<TypeInfo>> _types;
     std::unordered_map<std::string, TypeInfo*> _byName;
     std::unordered_map<std::type_index, TypeInfo*> _byType;
@@ -228,7 +235,8 @@ public:
     // An identifier no two instances may share (see the top of this file for where).
     template <class C, class M>
     TypeBuilder& Field(std::string name, M C::*member, UniqueTag) {
-        static_assert(std::is_same_v<M, std::string> || std::is_integral_v<M>, "a unique key is text or a number");
+        static_assert(std::is_same_v<M, std::string> || std::is_integral_v<M>,
+                      "a unique key is text or a number");
         Field(name, member);
         FieldInfo& f = _info.fields.back();
         f.unique = true;
@@ -258,18 +266,22 @@ public:
     TypeBuilder& Operation(std::string name, void (C::*method)(A)) {
         static_assert(std::is_base_of_v<C, T>);
         using Arg = std::remove_cvref_t<A>;
-        OperationInfo op;
-        op.name = std::move(name);
-        op.arity = 1;
-        op.argType = Codec<Arg>::TypeName();
-        op.call = [method](void* instance, const Json* argument) {
-            Arg value{};
-            if (argument) Codec<Arg>::ReadArgument(value, *argument);
-            (static_cast<T*>(instance)->*method)(value);
-        };
-        op.argTypes = {op.argType};
-        _info.operations.push_back(std::move(op));
-        return *this;
+        if constexpr (std::is_pointer_v<Arg>) {
+            return ObjectOperation(std::move(name), method);
+        } else {
+            OperationInfo op;
+            op.name = std::move(name);
+            op.arity = 1;
+            op.argType = Codec<Arg>::TypeName();
+            op.call = [method](void* instance, const Json* argument) {
+                Arg value{};
+                if (argument) Codec<Arg>::ReadArgument(value, *argument);
+                (static_cast<T*>(instance)->*method)(value);
+            };
+            op.argTypes = {op.argType};
+            _info.operations.push_back(std::move(op));
+            return *this;
+        }
     }
     template <class C, class A, class B>
     TypeBuilder& Operation(std::string name, void (C::*method)(A, B)) {
@@ -297,12 +309,42 @@ public:
     TypeInfo& Info() { return _info; }
 
 private:
+    template <class C, class A>
+    TypeBuilder& ObjectOperation(std::string name, void (C::*method)(A)) {
+        using Wanted = std::remove_cv_t<std::remove_pointer_t<A>>;
+        static_assert(std::is_base_of_v<Object, Wanted>,
+                      "an object argument is a component or a scene object");
+        OperationInfo op;
+        op.name = std::move(name);
+        op.arity = 1;
+        op.argType = "object";
+        op.argTypes = {op.argType};
+        op.pickArgument = [](Object* o) -> Object* {
+            if (!o) return nullptr;
+            if (auto* wanted = dynamic_cast<Wanted*>(o)) return wanted;
+            if constexpr (std::is_base_of_v<platform::Component, Wanted>) {
+                if (auto* so = dynamic_cast<SceneObject*>(o)) return so->template GetComponent<Wanted>();
+            }
+            return nullptr;
+        };
+        op.callWithObject = [method, pick = op.pickArgument](void* instance, Object* argument) {
+            (static_cast<T*>(instance)->*method)(static_cast<Wanted*>(pick(argument)));
+        };
+        op.call = [](void*, const Json*) {
+            throw DataException{"the operation takes an object, and the event passes none"};
+        };
+        _info.operations.push_back(std::move(op));
+        return *this;
+    }
+
     TypeInfo& _info;
 };
 
 namespace detail {
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+    T::Describe(b);
+};
 
 template <class T>
 void Describe(TypeInfo& info) {

@@ -19,9 +19,9 @@
 namespace platform {
 
 struct PersistentCall {
-    Ref<Object> target;       // a scene object, a component or an asset
-    std::string operation;    // registered operation name on the target's type
-    nlohmann::json argument;  // the fixed argument, or null to pass the event's own arguments
+    Ref<Object> target;           // a scene object, a component or an asset
+    std::string operation;        // registered operation name on the target's type
+    nlohmann::json argument;      // the fixed argument, or null to pass the event's own arguments
     // Filled by the loader; calls the operation with either the fixed argument or the event's first
     // argument (null when the event has none).
     std::function<void(const nlohmann::json* eventArg)> invoke;
@@ -104,8 +104,7 @@ public:
 private:
     template <class First, class... Rest>
     static constexpr bool FirstIsObject() {
-        return std::is_pointer_v<First> &&
-               std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<First>>>;
+        return std::is_pointer_v<First> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<First>>>;
     }
     template <class First, class... Rest>
     static Object* ObjectOf(First first, const Rest&...) {

@@ -72,9 +72,9 @@ struct FieldInfo {
 
 struct OperationInfo {
     std::string name;
-    int arity = 0;        // 0, 1 or 2
-    std::string argType;  // "bool", "int", "float", "string", "object" or "" when arity is 0; for two
-                          // arguments both, as "int, float"
+    int arity = 0;         // 0, 1 or 2
+    std::string argType;   // "bool", "int", "float", "string", "object" or "" when arity is 0; for two
+                           // arguments both, as "int, float"
     std::vector<std::string> argTypes;  // one entry per argument
     // Converts the argument value (null for arity 0; an array of both values for arity 2) and calls.
     // Throws DataException on a bad value.
@@ -94,7 +94,7 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Record;
     std::type_index type = typeid(void);
     std::vector<std::type_index> bases;
-    std::vector<FieldInfo> fields;          // own fields, in declaration order
+    std::vector<FieldInfo> fields;         // own fields, in declaration order
     std::vector<OperationInfo> operations;  // own operations
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::unique_ptr<Asset>()> createAsset;
@@ -170,8 +170,7 @@ public:
     TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
 
 private:
-    void RegisterEnum(std::type_index type, std::string name,
-                      std::vector<std::pair<std::string, int>> values);
+    void RegisterEnum(std::type_index type, std::string name, std::vector<std::pair<std::string, int>> values);
     std::vector<std::unique_ptr<TypeInfo>> _types;
     std::unordered_map<std::string, TypeInfo*> _byName;
     std::unordered_map<std::type_index, TypeInfo*> _byType;
@@ -235,8 +234,7 @@ public:
     // An identifier no two instances may share (see the top of this file for where).
     template <class C, class M>
     TypeBuilder& Field(std::string name, M C::*member, UniqueTag) {
-        static_assert(std::is_same_v<M, std::string> || std::is_integral_v<M>,
-                      "a unique key is text or a number");
+        static_assert(std::is_same_v<M, std::string> || std::is_integral_v<M>, "a unique key is text or a number");
         Field(name, member);
         FieldInfo& f = _info.fields.back();
         f.unique = true;
@@ -312,8 +310,7 @@ private:
     template <class C, class A>
     TypeBuilder& ObjectOperation(std::string name, void (C::*method)(A)) {
         using Wanted = std::remove_cv_t<std::remove_pointer_t<A>>;
-        static_assert(std::is_base_of_v<Object, Wanted>,
-                      "an object argument is a component or a scene object");
+        static_assert(std::is_base_of_v<Object, Wanted>, "an object argument is a component or a scene object");
         OperationInfo op;
         op.name = std::move(name);
         op.arity = 1;
@@ -342,9 +339,7 @@ private:
 
 namespace detail {
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) {
-    T::Describe(b);
-};
+concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
 
 template <class T>
 void Describe(TypeInfo& info) {

@@ -12,6 +12,7 @@
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "game/station/StationTypes.h"
+#include "game/vehicles/VehiclesTypes.h"
 #include "game/zones/ZonesTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -35,5 +36,6 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterPlayerTypes(registry);
     RegisterStationTypes(registry);
     RegisterProgressionTypes(registry);
+    RegisterVehiclesTypes(registry);
     RegisterDemoTypes(registry);
 }

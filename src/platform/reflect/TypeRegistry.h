@@ -310,22 +310,36 @@ private:
     template <class C, class A>
     TypeBuilder& ObjectOperation(std::string name, void (C::*method)(A)) {
         using Wanted = std::remove_cv_t<std::remove_pointer_t<A>>;
-        static_assert(std::is_base_of_v<Object, Wanted>, "an object argument is a component or a scene object");
+        constexpr bool kTransform = std::is_same_v<Wanted, Transform>;
+        static_assert(std::is_base_of_v<Object, Wanted> || kTransform,
+                      "an object argument is a component, a scene object or a transform");
         OperationInfo op;
         op.name = std::move(name);
         op.arity = 1;
         op.argType = "object";
         op.argTypes = {op.argType};
+        // A transform is picked as its scene object (it is no engine object of its own).
         op.pickArgument = [](Object* o) -> Object* {
             if (!o) return nullptr;
-            if (auto* wanted = dynamic_cast<Wanted*>(o)) return wanted;
-            if constexpr (std::is_base_of_v<platform::Component, Wanted>) {
-                if (auto* so = dynamic_cast<SceneObject*>(o)) return so->template GetComponent<Wanted>();
+            if constexpr (kTransform) {
+                if (auto* c = dynamic_cast<platform::Component*>(o)) return &c->GetSceneObject();
+                return dynamic_cast<SceneObject*>(o);
+            } else {
+                if (auto* wanted = dynamic_cast<Wanted*>(o)) return wanted;
+                if constexpr (std::is_base_of_v<platform::Component, Wanted>) {
+                    if (auto* so = dynamic_cast<SceneObject*>(o)) return so->template GetComponent<Wanted>();
+                }
+                return nullptr;
             }
-            return nullptr;
         };
         op.callWithObject = [method, pick = op.pickArgument](void* instance, Object* argument) {
-            (static_cast<T*>(instance)->*method)(static_cast<Wanted*>(pick(argument)));
+            Object* picked = pick(argument);
+            if constexpr (kTransform) {
+                auto* so = static_cast<SceneObject*>(picked);
+                (static_cast<T*>(instance)->*method)(so ? &so->GetTransform() : nullptr);
+            } else {
+                (static_cast<T*>(instance)->*method)(static_cast<Wanted*>(picked));
+            }
         };
         op.call = [](void*, const Json*) {
             throw DataException{"the operation takes an object, and the event passes none"};

@@ -1,7 +1,7 @@
 #pragma once
 // The jail's world: the station tests' headless engine with the project's assets (the prisoner and
-// money note prefabs, the floating texts), a floor with a navigation surface, and scene snippets for
-// the officer with his row, the jail with its zone, and prisoners placed from the prisoner prefab.
+// money note prefabs, the floating texts), a floor with a navigation surface, scene snippets for the
+// officer with his row and the jail with its zone, and prisoners copied from the prisoner prefab.
 #include <string>
 
 #include "game/station/StationScene.h"
@@ -55,14 +55,6 @@ inline std::string JailObject(
                  "OnSceneExit": [{"target": {"ref": "Jail"}, "operation": "CheckOutOfficer"}]}]}]},)";
 }
 
-// A prisoner from the prefab, with the stay timings and the level (through its own setter) given.
-inline std::string PrisonerAt(const std::string& name, const std::string& position, float prisonTime = 20,
-                              float disappearTime = 20) {
-    return R"({"prefab": "prefabs/Prisoner.json", "name": ")" + name + R"(", "position": )" + position +
-           R"(, "overrides": {"": {"Prisoner": {"_prisonTime": )" + std::to_string(prisonTime) +
-           R"(, "_disappearTime": )" + std::to_string(disappearTime) + "}}}},";
-}
-
 class VehiclesWorld : public station_test::StationWorld {
 protected:
     void BuildJailScene(const std::string& objects) {
@@ -74,6 +66,16 @@ protected:
     void ClearScene() {
         auto roots = engine.ActiveScene().Roots();
         for (platform::SceneObject* root : roots) engine.DestroyImmediate(*root);
+    }
+    // A prisoner copied from the prisoner prefab, as the car's release makes them.
+    Prisoner* SpawnPrisoner(const std::string& name, Vec3 position) {
+        std::vector<platform::DataError> errors;
+        platform::SceneObject* templ = platform::SceneData::Prefab("prefabs/Prisoner.json", errors);
+        EXPECT_TRUE(templ) << (errors.empty() ? std::string("?") : errors[0].ToString());
+        if (!templ) return nullptr;
+        platform::SceneObject& copy = platform::Instantiate(*templ, position, platform::Quat(1, 0, 0, 0));
+        copy.SetName(name);
+        return copy.GetComponent<Prisoner>();
     }
     Prisoner* PrisonerNamed(const std::string& name) { return On<Prisoner>(name); }
     platform::Transform* Follows(const std::string& name) {

@@ -104,7 +104,8 @@ public:
 private:
     template <class First, class... Rest>
     static constexpr bool FirstIsObject() {
-        return std::is_pointer_v<First> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<First>>>;
+        return std::is_pointer_v<First> &&
+               std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<First>>>;
     }
     template <class First, class... Rest>
     static Object* ObjectOf(First first, const Rest&...) {

@@ -309,8 +309,10 @@ void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
                     if (hasFixed) {
                         opPtr->callWithObject(self, fixedObject.Get());
                     } else {
-                        log::Error("scene event call '{}' ({}) skipped: the operation takes an object, and the "
-                                   "event passes none", opPtr->name, where);
+                        log::Error(
+                            "scene event call '{}' ({}) skipped: the operation takes an object, and the "
+                            "event passes none",
+                            opPtr->name, where);
                     }
                 };
                 pc.invokeWithObject = [opPtr, self, hasFixed, fixedObject](Object* eventObject) {

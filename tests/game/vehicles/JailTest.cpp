@@ -87,6 +87,27 @@ TEST_F(JailTest, AnOfficerAtTheJailPutsHisRowInEveryIntervalAndTheLastLeavesItEm
     EXPECT_EQ(jail->CurrentRowDirector(), nullptr);
 }
 
+TEST_F(JailTest, TheDoorOpensAndClosesAfterItsDelayAndClosingStopsAnOpening) {
+    BuildWithPrisoners(0);
+    auto* jail = On<Jail>("Jail");
+    platform::Transform& door = *TransformOf("Jail/Door");
+    auto yaw = [&] { return glm::mod(door.LocalEulerAngles().y + 360.0f, 360.0f); };
+    jail->OpenDoor(0.5f);
+    Seconds(0.45);
+    EXPECT_NEAR(yaw(), 180, 0.5f) << "still waiting";
+    Seconds(0.5);
+    EXPECT_NEAR(yaw(), 330, 0.5f) << "turned in 0.4 s";
+
+    jail->CloseDoor(0);
+    Seconds(0.45);
+    EXPECT_NEAR(yaw(), 180, 0.5f);
+    jail->OpenDoor(0.5f);
+    Frames(1);
+    jail->CloseDoor(0);
+    Seconds(1.2);
+    EXPECT_NEAR(yaw(), 180, 0.5f) << "the opening still waiting was stopped";
+}
+
 TEST_F(JailTest, APrisonerWalksToPayPaysHisLevelsNotesServesHisTimeAndIsGone) {
     BuildWithPrisoners(1, Vec3(10, 0, 0));
     Prisoner* a = PrisonerNamed("P0");

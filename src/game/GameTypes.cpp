@@ -12,6 +12,7 @@
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "game/station/StationTypes.h"
+#include "game/vehicles/VehiclesTypes.h"
 #include "game/zones/ZonesTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -38,4 +39,5 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterDemoTypes(registry);
     RegisterStationTypes(registry);
     RegisterProgressionTypes(registry);
+    RegisterVehiclesTypes(registry);
 }

@@ -8,6 +8,7 @@
 // so that copies of a template can be resolved again against the copy's own objects.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,10 @@ struct PersistentCall {
     // Filled by the loader; calls the operation with either the fixed argument or the event's first
     // argument (null when the event has none).
     std::function<void(const nlohmann::json* eventArg)> invoke;
+    // For an operation that takes an object: called instead of `invoke` by events that carry one.
+    std::function<void(Object* eventObject)> invokeWithObject;
+    // The object fixed in the call as its argument, kept resolved so copies write it as a reference.
+    Ref<Object> argumentObject;
 };
 
 class SceneEventBase {
@@ -40,6 +45,19 @@ protected:
             if (call.invoke && call.target) call.invoke(arg);
         }
     }
+    // An event whose first argument is an engine object hands it to the operations that take one;
+    // the others are called as for an event without a value.
+    void InvokePersistentWithObject(Object* object) const {
+        const nlohmann::json none;
+        for (const PersistentCall& call : _calls) {
+            if (!call.target) continue;
+            if (call.invokeWithObject) {
+                call.invokeWithObject(object);
+            } else if (call.invoke) {
+                call.invoke(&none);
+            }
+        }
+    }
     std::vector<PersistentCall> _calls;
 };
 
@@ -51,8 +69,12 @@ public:
             // Operations take at most one argument: the event's first one is passed on. Numbers and
             // flags live inside the JSON value itself, so raising allocates nothing for them.
             if constexpr (sizeof...(Args) > 0) {
-                const nlohmann::json first = FirstOf(args...);
-                InvokePersistent(&first);
+                if constexpr (FirstIsObject<Args...>()) {
+                    InvokePersistentWithObject(ObjectOf(args...));
+                } else {
+                    const nlohmann::json first = FirstOf(args...);
+                    InvokePersistent(&first);
+                }
             } else {
                 InvokePersistent(nullptr);
             }
@@ -80,6 +102,15 @@ public:
     bool HasCalls() const { return !_calls.empty() || _listeners.HasSubscribers(); }
 
 private:
+    template <class First, class... Rest>
+    static constexpr bool FirstIsObject() {
+        return std::is_pointer_v<First> &&
+               std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<First>>>;
+    }
+    template <class First, class... Rest>
+    static Object* ObjectOf(First first, const Rest&...) {
+        return const_cast<Object*>(static_cast<const Object*>(first));
+    }
     template <class First, class... Rest>
     static nlohmann::json FirstOf(const First& first, const Rest&...) {
         // Objects are not passed to data-configured operations (they take plain values only).

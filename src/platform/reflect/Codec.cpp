@@ -294,6 +294,32 @@ void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
             const OperationInfo* opPtr = op;
             Json fixed = pc.argument;
             std::string where = file + ": " + object;
+            if (op->callWithObject) {
+                // The object comes from the call (a reference, resolved like the target) or from the
+                // event that carries one.
+                const bool hasFixed = !fixed.is_null();
+                Ref<Object> fixedObject;
+                if (hasFixed) {
+                    fixedObject.Reset(op->pickArgument(c->ResolveReference(
+                        fixed, [opPtr](Object* o) { return opPtr->pickArgument(o) != nullptr; },
+                        "something operation '" + opName + "' takes")));
+                    pc.argumentObject = fixedObject;
+                }
+                pc.invoke = [opPtr, self, hasFixed, fixedObject, where](const Json*) {
+                    if (hasFixed) {
+                        opPtr->callWithObject(self, fixedObject.Get());
+                    } else {
+                        log::Error(
+                            "scene event call '{}' ({}) skipped: the operation takes an object, and the "
+                            "event passes none",
+                            opPtr->name, where);
+                    }
+                };
+                pc.invokeWithObject = [opPtr, self, hasFixed, fixedObject](Object* eventObject) {
+                    opPtr->callWithObject(self, hasFixed ? fixedObject.Get() : eventObject);
+                };
+                continue;
+            }
             pc.invoke = [opPtr, self, fixed, where](const Json* eventArg) {
                 try {
                     if (opPtr->arity == 0) {
@@ -316,7 +342,11 @@ Json WriteSceneEvent(const SceneEventBase& event, SaveContext& ctx) {
     Json a = Json::array();
     for (const PersistentCall& pc : event.PersistentCalls()) {
         Json call{{"target", ctx.WriteReference(pc.target.Get())}, {"operation", pc.operation}};
-        if (!pc.argument.is_null()) call["argument"] = pc.argument;
+        if (pc.argumentObject) {
+            call["argument"] = ctx.WriteReference(pc.argumentObject.Get());
+        } else if (!pc.argument.is_null()) {
+            call["argument"] = pc.argument;
+        }
         a.push_back(std::move(call));
     }
     return a;

@@ -79,6 +79,12 @@ struct OperationInfo {
     // Converts the argument value (null for arity 0; an array of both values for arity 2) and calls.
     // Throws DataException on a bad value.
     std::function<void(void* instance, const Json* argument)> call;
+    // Operations whose one argument is an engine object (argType "object": a component or a scene
+    // object, handed on by the event or fixed in the call as a reference). `pickArgument` gives the
+    // object as the wanted type (a scene object stands for its first component of that type) or null;
+    // `callWithObject` calls with what it picks.
+    std::function<Object*(Object* candidate)> pickArgument;
+    std::function<void(void* instance, Object* argument)> callWithObject;
 };
 
 enum class TypeKind { Component, Asset, Record, Abstract };
@@ -258,18 +264,22 @@ public:
     TypeBuilder& Operation(std::string name, void (C::*method)(A)) {
         static_assert(std::is_base_of_v<C, T>);
         using Arg = std::remove_cvref_t<A>;
-        OperationInfo op;
-        op.name = std::move(name);
-        op.arity = 1;
-        op.argType = Codec<Arg>::TypeName();
-        op.call = [method](void* instance, const Json* argument) {
-            Arg value{};
-            if (argument) Codec<Arg>::ReadArgument(value, *argument);
-            (static_cast<T*>(instance)->*method)(value);
-        };
-        op.argTypes = {op.argType};
-        _info.operations.push_back(std::move(op));
-        return *this;
+        if constexpr (std::is_pointer_v<Arg>) {
+            return ObjectOperation(std::move(name), method);
+        } else {
+            OperationInfo op;
+            op.name = std::move(name);
+            op.arity = 1;
+            op.argType = Codec<Arg>::TypeName();
+            op.call = [method](void* instance, const Json* argument) {
+                Arg value{};
+                if (argument) Codec<Arg>::ReadArgument(value, *argument);
+                (static_cast<T*>(instance)->*method)(value);
+            };
+            op.argTypes = {op.argType};
+            _info.operations.push_back(std::move(op));
+            return *this;
+        }
     }
     template <class C, class A, class B>
     TypeBuilder& Operation(std::string name, void (C::*method)(A, B)) {
@@ -297,6 +307,47 @@ public:
     TypeInfo& Info() { return _info; }
 
 private:
+    template <class C, class A>
+    TypeBuilder& ObjectOperation(std::string name, void (C::*method)(A)) {
+        using Wanted = std::remove_cv_t<std::remove_pointer_t<A>>;
+        constexpr bool kTransform = std::is_same_v<Wanted, Transform>;
+        static_assert(std::is_base_of_v<Object, Wanted> || kTransform,
+                      "an object argument is a component, a scene object or a transform");
+        OperationInfo op;
+        op.name = std::move(name);
+        op.arity = 1;
+        op.argType = "object";
+        op.argTypes = {op.argType};
+        // A transform is picked as its scene object (it is no engine object of its own).
+        op.pickArgument = [](Object* o) -> Object* {
+            if (!o) return nullptr;
+            if constexpr (kTransform) {
+                if (auto* c = dynamic_cast<platform::Component*>(o)) return &c->GetSceneObject();
+                return dynamic_cast<SceneObject*>(o);
+            } else {
+                if (auto* wanted = dynamic_cast<Wanted*>(o)) return wanted;
+                if constexpr (std::is_base_of_v<platform::Component, Wanted>) {
+                    if (auto* so = dynamic_cast<SceneObject*>(o)) return so->template GetComponent<Wanted>();
+                }
+                return nullptr;
+            }
+        };
+        op.callWithObject = [method, pick = op.pickArgument](void* instance, Object* argument) {
+            Object* picked = pick(argument);
+            if constexpr (kTransform) {
+                auto* so = static_cast<SceneObject*>(picked);
+                (static_cast<T*>(instance)->*method)(so ? &so->GetTransform() : nullptr);
+            } else {
+                (static_cast<T*>(instance)->*method)(static_cast<Wanted*>(picked));
+            }
+        };
+        op.call = [](void*, const Json*) {
+            throw DataException{"the operation takes an object, and the event passes none"};
+        };
+        _info.operations.push_back(std::move(op));
+        return *this;
+    }
+
     TypeInfo& _info;
 };
 

@@ -111,7 +111,10 @@ void WriteEntries(const fs::path& dir, const std::vector<Entry>& entries) {
     }
 }
 
-// The parsed options held to the temporary directory and a short headless run.
+}  // namespace
+
+namespace fuzzsupport {
+
 void Confine(app::Options& options, const fs::path& dataDir) {
     options.headless = true;
     if (options.frames) options.frames = std::min(*options.frames, kMaxFrames);
@@ -128,7 +131,7 @@ void Confine(app::Options& options, const fs::path& dataDir) {
     options.countAllocations = nullptr;
 }
 
-}  // namespace
+}  // namespace fuzzsupport
 
 int FuzzCommandLine(const uint8_t* data, size_t size) {
     fuzzsupport::QuietProcess();
@@ -141,7 +144,7 @@ int FuzzCommandLine(const uint8_t* data, size_t size) {
     std::error_code ec;
     fs::create_directory(dataDir, ec);
     WriteEntries(dataDir, input.entries);
-    Confine(line.options, dataDir);
+    fuzzsupport::Confine(line.options, dataDir);
 
     fuzzsupport::ProcessStateGuard guard;
     const bool station = line.options.sceneFile.empty();

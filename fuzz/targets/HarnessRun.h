@@ -4,43 +4,28 @@
 // changes what the next one does (and a replay runs as the fuzzer ran).
 #include <signal.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
-#include "platform/core/Log.h"
-#include "platform/input/Input.h"
-#include "platform/input/JoystickState.h"
-#include "platform/reflect/SceneData.h"
-#include "platform/storage/DataDirectory.h"
-#include "platform/storage/Files.h"
-#include "platform/storage/JsonDocument.h"
+#include "app/App.h"
 
 namespace fuzzsupport {
 
 // The source tree's assets, never one named by the input: only what an input writes into its own
 // temporary directory may differ between runs.
-inline std::filesystem::path AssetsDir() {
-    return SS_FUZZ_ASSETS_DIR;
-}
+std::filesystem::path AssetsDir();
 
 // Thousands of runs a minute would each log their start and end.
-inline void QuietProcess() {
-    platform::log::SetLevel(platform::log::Level::Off);
-}
+void QuietProcess();
+
+// Holds the options the command line gave to one short headless run inside `dataDir`: the data
+// directory is `dataDir`, the assets are the source tree's, the run is headless and lasts at most two
+// seconds of game time, and every other path (report, screenshot, scene) is its last component inside
+// `dataDir`, or empty when that is no file name. (In CommandLine.cpp, with the harness it guards.)
+void Confine(app::Options& options, const std::filesystem::path& dataDir);
 
 // A run of the station that ended saying its progress was saved must leave a save the next launch
-// loads with that progress: a document holding the root record.
-inline void ExpectStationSaved(const std::filesystem::path& dataDir) {
-    const auto text = platform::ReadTextFile(dataDir / "SaveData");
-    const auto doc = text ? platform::ParseJsonDocument(*text) : std::nullopt;
-    if (!doc || !doc->is_object() || !doc->contains("gameData") || !(*doc)["gameData"].is_object()) {
-        std::fprintf(stderr, "the run ended as saved, but %s does not hold the station's progress\n",
-                     (dataDir / "SaveData").c_str());
-        std::abort();
-    }
-}
+// loads with that progress: a document holding the root record. Aborts, saying so, when it does not.
+void ExpectStationSaved(const std::filesystem::path& dataDir);
 
 // Around one run: resets the input devices before it, and afterwards clears the data directory
 // override (it names the input's temporary directory, about to be removed), turns the log off again
@@ -48,21 +33,8 @@ inline void ExpectStationSaved(const std::filesystem::path& dataDir) {
 // flag.
 class ProcessStateGuard {
 public:
-    ProcessStateGuard() {
-        sigaction(SIGINT, nullptr, &_int);
-        sigaction(SIGTERM, nullptr, &_term);
-        platform::Input::Reset();
-        platform::JoystickState::Reset();
-        platform::SceneData::SetDataFileReader(nullptr);
-    }
-    ~ProcessStateGuard() {
-        platform::ClearDataDirectoryOverride();
-        platform::JoystickState::Reset();
-        platform::Input::Reset();
-        QuietProcess();
-        sigaction(SIGINT, &_int, nullptr);
-        sigaction(SIGTERM, &_term, nullptr);
-    }
+    ProcessStateGuard();
+    ~ProcessStateGuard();
     ProcessStateGuard(const ProcessStateGuard&) = delete;
     ProcessStateGuard& operator=(const ProcessStateGuard&) = delete;
 

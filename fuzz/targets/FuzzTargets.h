@@ -11,5 +11,14 @@
 // Scene, prefab and asset files: the text of one file, or of one file of each kind (see the source).
 int FuzzDataFiles(const uint8_t* data, size_t size);
 
-// The save document: file text -> document -> the root record and every other saved record -> text.
+// The save document: file text -> document -> every record the station saves, read by key, written
+// back and read again.
 int FuzzSaveDocument(const uint8_t* data, size_t size);
+
+// The save file of a station played for a few frames: the text as SaveData in a temporary data
+// directory, the real start and gameplay scenes on it. Slow (a scene per input).
+int FuzzStationSave(const uint8_t* data, size_t size);
+
+// The command line and the data directory's files (see the source for the format), one short headless
+// run confined to a temporary directory.
+int FuzzCommandLine(const uint8_t* data, size_t size);

@@ -21,6 +21,8 @@ struct Harness {
 const Harness kHarnesses[] = {
     {"DataFiles", FuzzDataFiles},
     {"SaveDocument", FuzzSaveDocument},
+    {"StationSave", FuzzStationSave},
+    {"CommandLine", FuzzCommandLine},
 };
 
 std::vector<std::filesystem::path> InputsOf(const char* harness) {

@@ -90,6 +90,10 @@ private:
     static void SetRoot(Json root);
     static void Store(const std::string& key, Json value);
     static const Json* Find(const std::string& key);
+    template <class N>
+    static std::optional<N> ReadNumber(const Json& stored, const std::string& key);
+    template <class L>
+    static std::optional<L> ReadList(const Json& stored, const std::string& key);
     static void ReportUnreadable(const std::string& key, const char* what);
 
     static inline std::string _saveDataPath;
@@ -131,25 +135,45 @@ void InternalSaveHandler::Upload(const std::string& key, const T& saveObject) {
     }
 }
 
+template <class N>
+std::optional<N> InternalSaveHandler::ReadNumber(const Json& stored, const std::string& key) {
+    N value{};
+    const std::string what = "The saved value for database key " + key;
+    bool read = false;
+    if constexpr (std::is_integral_v<N>) {
+        read = SaveJson::ReadInteger(stored, value, what);
+    } else {
+        read = SaveJson::ReadFloating(stored, value, what);
+    }
+    if (read) return value;
+    ReportUnreadable(key, std::is_integral_v<N> ? "not a whole number" : "not a number");
+    return std::nullopt;
+}
+
+template <class L>
+std::optional<L> InternalSaveHandler::ReadList(const Json& stored, const std::string& key) {
+    L list;
+    if (SaveJson::ReadNumberList(stored, list, "The saved list for database key " + key)) return list;
+    ReportUnreadable(key, "not a list");
+    return std::nullopt;
+}
+
 template <class T>
 T InternalSaveHandler::Download(const std::string& key) {
     const Json* stored = Find(key);
     if (!stored) return T{};
-    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-        T value{};
-        if (SaveJson::ReadInteger(*stored, value, "The saved value for database key " + key)) return value;
-        ReportUnreadable(key, "not a whole number");
-        return T{};
-    }
-    if constexpr (std::is_floating_point_v<T>) {
-        T value{};
-        if (SaveJson::ReadFloating(*stored, value, "The saved value for database key " + key)) return value;
-        ReportUnreadable(key, "not a number");
-        return T{};
+    // Numbers never go through the library's own conversion, which wraps 2^32 + 5 into 5 and is
+    // undefined for 1e300: a number, an optional one and a list of them are all read checked.
+    if constexpr (SaveJson::IsNumber<T>::value) return ReadNumber<T>(*stored, key).value_or(T{});
+    if constexpr (SaveJson::IsNumberList<T>::value) return ReadList<T>(*stored, key).value_or(T{});
+    if constexpr (SaveJson::IsOptional<T>::value) {
+        using V = typename T::value_type;
+        if (stored->is_null()) return T{};
+        if constexpr (SaveJson::IsNumber<V>::value) return ReadNumber<V>(*stored, key);
+        if constexpr (SaveJson::IsNumberList<V>::value) return ReadList<V>(*stored, key);
     }
     try {
         if constexpr (SaveJson::IsOptional<T>::value) {
-            if (stored->is_null()) return T{};
             return stored->template get<typename T::value_type>();
         } else {
             return stored->template get<T>();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -143,5 +144,55 @@ template <class T>
 struct IsNullable<std::shared_ptr<T>> : std::true_type {};
 template <class T, class D>
 struct IsNullable<std::unique_ptr<T, D>> : std::true_type {};
+
+template <class T>
+struct IsNumber : std::bool_constant<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>> {};
+
+template <class T>
+struct IsNumberList : std::false_type {};
+template <class T, class A>
+struct IsNumberList<std::vector<T, A>>
+    : std::bool_constant<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>> {};
+
+// A list of numbers (a pile's note values, counts per level), every entry read checked. Entries out
+// of range are clamped and entries that are not numbers of the right kind are left out; either is
+// reported once for the whole list, however long it is. False when `j` is not a list at all.
+template <class L>
+bool ReadNumberList(const Json& j, L& out, const std::string& what) {
+    using N = typename L::value_type;
+    if (!j.is_array()) return false;
+    L read;
+    read.reserve(j.size());
+    std::size_t clamped = 0, dropped = 0;
+    for (const Json& entry : j) {
+        N value{};
+        if constexpr (std::is_integral_v<N>) {
+            const std::optional<__int128> whole = WholeNumber(entry);
+            if (!whole) {
+                ++dropped;
+                continue;
+            }
+            const __int128 lo = std::numeric_limits<N>::min(), hi = std::numeric_limits<N>::max();
+            if (*whole < lo || *whole > hi) ++clamped;
+            value = static_cast<N>(*whole < lo ? lo : (*whole > hi ? hi : *whole));
+        } else {
+            if (!entry.is_number()) {
+                ++dropped;
+                continue;
+            }
+            const double v = entry.get<double>();
+            const double limit = static_cast<double>(std::numeric_limits<N>::max());
+            if (v > limit || v < -limit) ++clamped;
+            value = static_cast<N>(v > limit ? limit : (v < -limit ? -limit : v));
+        }
+        read.push_back(value);
+    }
+    if (clamped)
+        ReportDropped(what + ": " + std::to_string(clamped) + " entries are out of range; they are clamped");
+    if (dropped)
+        ReportDropped(what + ": " + std::to_string(dropped) + " entries are not numbers; they are left out");
+    out = std::move(read);
+    return true;
+}
 
 }  // namespace SaveJson

@@ -144,6 +144,27 @@ TEST_F(SaveHardeningTest, WholeNumbersReadTheSameWhateverTheirSpelling) {
     EXPECT_EQ(log.Errors("key is out of range (1e+300); it is clamped to 3.4028234663852886e+38"), 1);
 }
 
+// Optional numbers and lists of numbers are read checked too, never by the JSON library's own
+// conversion (which wraps 2^32 + 5 into 5 and is undefined for 1e300); a list is reported once,
+// however many of its entries had to change.
+TEST_F(SaveHardeningTest, OptionalNumbersAndListsOfNumbersAreReadChecked) {
+    WriteFile(SavePath(), R"({"far": 1e300, "wrapped": 4294967301, "half": 2.5, "none": null,
+        "pile": [3000000000, "x", 5, -1e300, 2.5, 7], "notAList": {"a": 1}})");
+    StartSaveSystem(false);
+    EXPECT_EQ(SaveManager::Download<std::optional<int>>("far"), INT_MAX);
+    EXPECT_EQ(SaveManager::Download<std::optional<int>>("wrapped"), INT_MAX);
+    EXPECT_EQ(SaveManager::Download<std::optional<int>>("half"), std::nullopt);
+    EXPECT_EQ(SaveManager::Download<std::optional<int>>("none"), std::nullopt);
+    EXPECT_EQ(SaveManager::Download<std::optional<float>>("far"), std::numeric_limits<float>::max());
+    const std::vector<int> pile{INT_MAX, 5, INT_MIN, 7};
+    EXPECT_EQ(SaveManager::Download<std::vector<int>>("pile"), pile);
+    EXPECT_EQ(SaveManager::Download<std::optional<std::vector<int>>>("pile"), pile);
+    EXPECT_EQ(log.Errors("pile: 2 entries are out of range; they are clamped"), 2);
+    EXPECT_EQ(log.Errors("pile: 2 entries are not numbers; they are left out"), 2);
+    EXPECT_EQ(SaveManager::Download<std::optional<std::vector<int>>>("notAList"), std::nullopt);
+    EXPECT_EQ(log.Errors("notAList cannot be read (not a list)"), 1);
+}
+
 TEST_F(SaveHardeningTest, AMissingSaveWithASoundBackupContinuesFromTheBackupAndKeepsIt) {
     const std::string backup = R"({"gameData":{"resourceData":{"resources":{"money":123}}}})";
     WriteFile(platform::BackupPathFor(SavePath()), backup);

@@ -107,7 +107,9 @@ void ExchangeTable_BrokenShieldCollector::Describe(
         .Field("_exchangeTable", &ExchangeTable_BrokenShieldCollector::_exchangeTable)
         .Field("_brokenShieldStack", &ExchangeTable_BrokenShieldCollector::_brokenShieldStack)
         .Field("_time", &ExchangeTable_BrokenShieldCollector::_time)
-        .Operation("ResetTime", &ExchangeTable_BrokenShieldCollector::ResetTime);
+        .Operation("ResetTime", &ExchangeTable_BrokenShieldCollector::ResetTime)
+        .Operation("OnPickerEnteredTrigger", &ExchangeTable_BrokenShieldCollector::OnPickerEnteredTrigger)
+        .Operation("OnPickerExitedTrigger", &ExchangeTable_BrokenShieldCollector::OnPickerExitedTrigger);
 }
 
 void ExchangeTable_BrokenShieldCollector::OnEnable() {
@@ -170,7 +172,9 @@ void ExchangeTable_RestoredShieldGiver::Describe(
         .Field("_pickInterval", &ExchangeTable_RestoredShieldGiver::_pickInterval)
         .Field("_restoredStack", &ExchangeTable_RestoredShieldGiver::_restoredStack)
         .Field("_time", &ExchangeTable_RestoredShieldGiver::_time)
-        .Operation("ResetTime", &ExchangeTable_RestoredShieldGiver::ResetTime);
+        .Operation("ResetTime", &ExchangeTable_RestoredShieldGiver::ResetTime)
+        .Operation("OnPickerEnteredTrigger", &ExchangeTable_RestoredShieldGiver::OnPickerEnteredTrigger)
+        .Operation("OnPickerExitedTrigger", &ExchangeTable_RestoredShieldGiver::OnPickerExitedTrigger);
 }
 
 void ExchangeTable_RestoredShieldGiver::OnEnable() {

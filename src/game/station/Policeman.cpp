@@ -8,6 +8,7 @@
 #include "game/presentation/PlayableManager.h"
 #include "game/station/ShieldCarriers.h"
 #include "game/station/ShieldQueues.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/SceneData.h"
 
@@ -181,6 +182,8 @@ void Policeman::ShieldGive() {
 void Policeman::ShieldReceive() {
     if (AnimatorWeightController* weights = _weightController.Get()) weights->ChangeWeight(2, 1);
     OnShieldReceived.Invoke(this);
+    // At debug level: one line per customer would flood a long run's log at the usual level.
+    platform::log::Debug("RECEIVED");
 }
 
 void Policeman::Leave() {

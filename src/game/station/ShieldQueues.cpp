@@ -6,7 +6,11 @@
 
 void Queue_ShieldGiver::Describe(platform::TypeBuilder<Queue_ShieldGiver>& t) {
     DescribeFields(t);
-    t.Field("_workerTrigger", &Queue_ShieldGiver::_workerTrigger);
+    // The zone handlers may be bound in the scene to a trigger's enter and exit events instead of
+    // naming the trigger in _workerTrigger (use one or the other, or a carrier would count twice).
+    t.Field("_workerTrigger", &Queue_ShieldGiver::_workerTrigger)
+        .Operation("WorkerEntered", &Queue_ShieldGiver::WorkerEntered)
+        .Operation("WorkerExited", &Queue_ShieldGiver::WorkerExited);
 }
 
 void Queue_ShieldGiver::OnCurrentActorFinishedActing() {
@@ -61,7 +65,11 @@ void Queue_ShieldReceiver::Describe(platform::TypeBuilder<Queue_ShieldReceiver>&
         .Field("_workerTrigger", &Queue_ShieldReceiver::_workerTrigger)
         .Field("_cashierTrigger", &Queue_ShieldReceiver::_cashierTrigger)
         .Field("_time", &Queue_ShieldReceiver::_time)
-        .Operation("ResetTimer", &Queue_ShieldReceiver::ResetTimer);
+        .Operation("ResetTimer", &Queue_ShieldReceiver::ResetTimer)
+        .Operation("WorkerEntered", &Queue_ShieldReceiver::WorkerEntered)
+        .Operation("WorkerExited", &Queue_ShieldReceiver::WorkerExited)
+        .Operation("CashierEntered", &Queue_ShieldReceiver::CashierEntered)
+        .Operation("CashierExited", &Queue_ShieldReceiver::CashierExited);
 }
 
 void Queue_ShieldReceiver::Awake() {

@@ -189,5 +189,47 @@ TEST_F(ShieldQueuesTest, APolicemanWhoWalkedOutComesBackAsTheNextSpawnAndPlaysTh
         << "the shields taken out come back to the pool";
 }
 
+// The zone handlers can be bound in the scene to a trigger's enter and exit events, as the scene
+// wiring of the station's zones may be written, instead of naming the trigger in the queue's field.
+TEST_F(ShieldQueuesTest, ZoneHandlersBoundToATriggersEventsInTheSceneServeAsTheTriggerFieldDoes) {
+    const char* handlers[][2] = {
+        {"Queue_ShieldGiver", "WorkerEntered"},
+        {"Queue_ShieldGiver", "WorkerExited"},
+        {"Queue_ShieldReceiver", "WorkerEntered"},
+        {"Queue_ShieldReceiver", "WorkerExited"},
+        {"Queue_ShieldReceiver", "CashierEntered"},
+        {"Queue_ShieldReceiver", "CashierExited"},
+        {"ExchangeTable_BrokenShieldCollector", "OnPickerEnteredTrigger"},
+        {"ExchangeTable_BrokenShieldCollector", "OnPickerExitedTrigger"},
+        {"ExchangeTable_RestoredShieldGiver", "OnPickerEnteredTrigger"},
+        {"ExchangeTable_RestoredShieldGiver", "OnPickerExitedTrigger"},
+    };
+    for (const auto& [type, operation] : handlers) {
+        const platform::TypeInfo* info = platform::TypeRegistry::Instance().Find(type);
+        ASSERT_TRUE(info) << type;
+        const platform::OperationInfo* op = info->FindOperation(operation);
+        ASSERT_TRUE(op) << type << "." << operation;
+        EXPECT_EQ(op->argType, "object") << type << "." << operation;
+    }
+
+    BuildScene(Floor() + R"(
+        {"name": "GiveLine", "components": [{"type": "BezierPath", "anchors": [[0, 0, -12], [0, 0, -2]]}]},
+        {"name": "GiverQueue", "components": [{"type": "Queue_ShieldGiver", "_queuePath": {"ref": "GiveLine"},
+            "_distanceBetweenActors": 1.2}]},
+        {"name": "GiveZone", "position": [3, 0, -2], "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+            {"type": "SimpleTrigger", "_triggerType": "Component", "_stringValue": "Worker_BrokenShieldCollector",
+             "OnSceneEnter": [{"target": {"ref": "GiverQueue"}, "operation": "WorkerEntered"}],
+             "OnSceneExit": [{"target": {"ref": "GiverQueue"}, "operation": "WorkerExited"}]}]})" +
+               Carrier("Officer", 3, 10));
+    auto* queue = On<Queue_ShieldGiver>("GiverQueue");
+    EXPECT_TRUE(queue->Workers().empty());
+    Put("Officer", Vec3(3, 0, -2), 3);
+    ASSERT_EQ(queue->Workers().size(), 1u);
+    EXPECT_EQ(queue->GetProritizedStaffReceiver(), On<Worker_BrokenShieldCollector>("Officer"));
+    Put("Officer", Vec3(100, 0, 100), 3);
+    EXPECT_TRUE(queue->Workers().empty()) << "leaving takes him out again";
+}
+
 }  // namespace
 }  // namespace station_test

@@ -146,6 +146,12 @@ TEST_F(DataFileHardeningTest, DataThatLeavesThePlayerNothingToDoIsADataErrorAtLo
         {"config/Physics.json", R"("ignoredCollisions": [])",
          R"("ignoredCollisions": [{"a": "Default", "b": "Cars"}])",
          "component PhysicsSettings, field ignoredCollisions[0].b: no layer is named 'Cars'"},
+        {"config/Playables.json", R"("Key": "car_hit", "Value": {"prefab": "prefabs/fx_car_hit.json"})",
+         R"("Key": "car_hit", "Value": null)", "field _entries[2].Value: the playable 'car_hit' needs a template"},
+        {"prefabs/Policeman.json", R"("_valuePerMoneyObject": 5)", R"("_valuePerMoneyObject": -5)",
+         "component Actor_ShieldReceiver, field _valuePerMoneyObject: must be from 0 to 1000000, found -5"},
+        {"scenes/Gameplay.json", R"("_spawnCount": 4)", R"("_spawnCount": -1)",
+         "component Spawner_Policeman, field _spawnCount: must be from 0 to 1000, found -1"},
     };
     for (const DeadData& c : cases) {
         Restore();
@@ -164,6 +170,7 @@ TEST_F(DataFileHardeningTest, DataThatLeavesThePlayerNothingToDoIsADataErrorAtLo
 TEST_F(DataFileHardeningTest, ValuesThatMayBeMeantAreWarnedAboutAndStillLoad) {
     Replace("config/Stats.json", R"("_amount": 150)", R"("_amount": 0)");
     Replace("prefabs/AssistantTaker.json", R"("_capacity": 4)", R"("_capacity": 0)");
+    Replace("scenes/Gameplay.json", R"("_spawnCount": 4)", R"("_spawnCount": 0)");
     Outcome check = Run("check-assets");
     EXPECT_EQ(check.exitCode, 0) << check.output;
     for (const char* expected :
@@ -171,7 +178,8 @@ TEST_F(DataFileHardeningTest, ValuesThatMayBeMeantAreWarnedAboutAndStillLoad) {
           "_upgrades[0]._upgrades[1]._price._amount: this step costs nothing",
           "[warning] prefabs/AssistantTaker.json: object 'AssistantTaker', component "
           "Worker_BrokenShieldCollector, "
-          "field _capacity: a carrier of capacity 0 takes no shields until its capacity is set"})
+          "field _capacity: a carrier of capacity 0 takes no shields until its capacity is set",
+          "component Spawner_Policeman, field _spawnCount: with a count of 0 no policeman ever comes"})
         EXPECT_NE(check.output.find(expected), std::string::npos) << expected << "\n" << check.output;
 }
 

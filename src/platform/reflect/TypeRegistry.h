@@ -39,8 +39,8 @@
 //
 // A number that must be above a value rather than at least it (a spacing, a radius) says so:
 //
-//   t.Field("_radius", &SphereCollider::_radius, platform::FieldRange{.min = 0, .max = 1000, .aboveMin =
-//   true})
+//   t.Field("_distanceBetweenActors", &ActorQueueBase::_distanceBetweenActors,
+//           platform::FieldRange{.min = 0, .max = 1000, .aboveMin = true})
 //
 // A rule that one field cannot say alone (a path needs two distinct points, a trigger needs room
 // inside) is a validation: it looks at the whole component, asset or record once its fields are read,

@@ -16,7 +16,9 @@ public:
     bool CanAfford() const;
 
     static void Describe(platform::TypeBuilder<Price>& t) {
-        t.Field("_resource", &Price::_resource).Field("_amount", &Price::_amount);
+        // A negative price would pay the buyer.
+        t.Field("_resource", &Price::_resource)
+            .Field("_amount", &Price::_amount, platform::FieldRange{0, 1000000000});
     }
 
 private:

@@ -42,7 +42,14 @@ public:
             .Field("_collectDelayPerSource", &C::_collectDelayPerSource)
             .Field("_neededValue", &C::_neededValue)
             .Field("_desiredValueByTime", &C::_desiredValueByTime)
-            .Field("_collectIfDesiredValueNotAvailable", &C::_collectIfDesiredValueNotAvailable);
+            .Field("_collectIfDesiredValueNotAvailable", &C::_collectIfDesiredValueNotAvailable)
+            // A pad asks nothing of a source once its price is paid, so a price of 0 or less is never
+            // collected (or is bought unseen at load): the purchase behind it is out of reach.
+            .Validate([](const ValuedPooledObjectCollector& c, platform::Validation& v) {
+                if (c.NeededValue() <= 0)
+                    v.Error("_neededValue",
+                            "a price must be above 0, found " + std::to_string(c.NeededValue()));
+            });
     }
 
     platform::Event<>& OnCollectStarted() override { return _onCollectStarted; }

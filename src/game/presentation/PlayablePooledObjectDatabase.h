@@ -21,7 +21,11 @@ struct PlayablePooledObjectEntry {
         t.Field("Key", &PlayablePooledObjectEntry::Key, platform::Unique)
             .Field("Value", &PlayablePooledObjectEntry::Value)
             .Field("StartSize", &PlayablePooledObjectEntry::StartSize, platform::FieldRange{0, 10000})
-            .Field("MaxSize", &PlayablePooledObjectEntry::MaxSize, platform::FieldRange{0, 100000});
+            .Field("MaxSize", &PlayablePooledObjectEntry::MaxSize, platform::FieldRange{0, 100000})
+            // An id without a template gets no pool: every effect, text or sound played by it is lost.
+            .Validate([](const PlayablePooledObjectEntry& e, platform::Validation& v) {
+                if (!e.Value) v.Error("Value", "the playable '" + e.Key + "' needs a template");
+            });
     }
 };
 

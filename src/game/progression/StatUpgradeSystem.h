@@ -117,7 +117,20 @@ public:
                 .Field("_id", &StatUpgradeData::_id, platform::Unique)
                 .Field("_label", &StatUpgradeData::_label)
                 .Field("_stat", &StatUpgradeData::_stat)
-                .Field("_upgrades", &StatUpgradeData::_upgrades);
+                .Field("_upgrades", &StatUpgradeData::_upgrades)
+                // Step 0 is the base value and is never paid for. A later step without a resource can
+                // never be afforded; one that costs nothing may be a gift, so it is only remarked on.
+                .Validate([](const StatUpgradeData& data, platform::Validation& v) {
+                    for (size_t i = 1; i < data._upgrades.size(); ++i) {
+                        const ::Price& price = data._upgrades[i].Price();
+                        const std::string field = "_upgrades[" + std::to_string(i) + "]._price";
+                        if (!price.Resource())
+                            v.Error(field + "._resource",
+                                    "a step after the first needs a resource to be paid in");
+                        else if (price.Amount() == 0)
+                            v.Warning(field + "._amount", "this step costs nothing");
+                    }
+                });
         }
 
     private:

@@ -13,7 +13,9 @@ public:
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         ActorQueue<TQueueActor>::DescribeFields(t);
         t.Field("_queuePath", &ActorQueueBase::_queuePath)
-            .Field("_distanceBetweenActors", &ActorQueueBase::_distanceBetweenActors)
+            // With no room between places every actor would stand on the serving spot.
+            .Field("_distanceBetweenActors", &ActorQueueBase::_distanceBetweenActors,
+                   platform::FieldRange{.min = 0, .max = 1000, .aboveMin = true})
             .Field("_stoppingDistance", &ActorQueueBase::_stoppingDistance);
     }
 

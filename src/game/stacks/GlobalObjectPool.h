@@ -26,9 +26,10 @@ public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         t.Field("_pooledObject", &GlobalObjectPool::_pooledObject)
-            // The start size is allocated up front; the maximum bounds the objects kept.
+            // The start size is allocated up front; the maximum bounds the objects kept. A pool that
+            // keeps nothing would destroy every object handed back and build a new one for the next.
             .Field("_startSize", &GlobalObjectPool::_startSize, platform::FieldRange{0, 10000})
-            .Field("_maxSize", &GlobalObjectPool::_maxSize, platform::FieldRange{0, 100000});
+            .Field("_maxSize", &GlobalObjectPool::_maxSize, platform::FieldRange{1, 100000});
     }
 
     // The pool of this object type, or nothing when the scene has none (callers must not go on).

@@ -7,7 +7,9 @@
 #include "platform/core/Time.h"
 
 void ExchangeTable::Describe(platform::TypeBuilder<ExchangeTable>& t) {
-    t.Field("_maxBrokenShield", &ExchangeTable::_maxBrokenShield)
+    // A table of capacity 0 takes no shield, and the station's work stops there; it may still be meant
+    // when the table's level handler sets the capacity as the table starts.
+    t.Field("_maxBrokenShield", &ExchangeTable::_maxBrokenShield, platform::FieldRange{0, 10000})
         .Field("_brokenShields", &ExchangeTable::_brokenShields)
         .Field("_restoredShields", &ExchangeTable::_restoredShields)
         .Field("_workerAnimator", &ExchangeTable::_workerAnimator)
@@ -20,7 +22,12 @@ void ExchangeTable::Describe(platform::TypeBuilder<ExchangeTable>& t) {
         .Field("OnExchangeEnd", &ExchangeTable::OnExchangeEnd)
         .Field("_blueStackReceivedObject", &ExchangeTable::_blueStackReceivedObject)
         .Field("OnStateChanged", &ExchangeTable::OnStateChanged)
-        .Operation("AddCapacity", &ExchangeTable::AddCapacity);
+        .Operation("AddCapacity", &ExchangeTable::AddCapacity)
+        .Validate([](const ExchangeTable& table, platform::Validation& v) {
+            if (table.MaxBrokenShield() == 0)
+                v.Warning("_maxBrokenShield",
+                          "a table of capacity 0 takes no shields until its level sets one");
+        });
 }
 
 void ExchangeTable::SetMaxBrokenShield(int capacity) {

@@ -19,9 +19,14 @@ public:
         platform::Ref<UnlockableObject> unlockableObject;
 
         static void Describe(platform::TypeBuilder<ExchangeTableUpgrade>& t) {
-            t.Field("capacity", &ExchangeTableUpgrade::capacity)
+            // The table's capacity at this level: at 0 the table takes no shields while at this level.
+            t.Field("capacity", &ExchangeTableUpgrade::capacity, platform::FieldRange{0, 10000})
                 .Field("meshObject", &ExchangeTableUpgrade::meshObject)
-                .Field("unlockableObject", &ExchangeTableUpgrade::unlockableObject);
+                .Field("unlockableObject", &ExchangeTableUpgrade::unlockableObject)
+                .Validate([](const ExchangeTableUpgrade& level, platform::Validation& v) {
+                    if (level.capacity == 0)
+                        v.Warning("capacity", "at this level the table takes no shields");
+                });
         }
     };
 

@@ -53,14 +53,23 @@ void Actor_ShieldGiver::Act() {
 
 void Actor_ShieldReceiver::Describe(platform::TypeBuilder<Actor_ShieldReceiver>& t) {
     t.Base<QueueActorNavmeshBase>()
-        .Field("_valuePerMoneyObject", &Actor_ShieldReceiver::_valuePerMoneyObject)
-        .Field("_moneyObjectAmount", &Actor_ShieldReceiver::_moneyObjectAmount)
+        // What a policeman pays is the station's income; a note worth less than nothing would take
+        // money from the officer who picks it up.
+        .Field("_valuePerMoneyObject", &Actor_ShieldReceiver::_valuePerMoneyObject,
+               platform::FieldRange{0, 1000000})
+        .Field("_moneyObjectAmount", &Actor_ShieldReceiver::_moneyObjectAmount, platform::FieldRange{0, 1000})
         .Field("_dropInterval", &Actor_ShieldReceiver::_dropInterval)
         .Field("_moneySpawnPosition", &Actor_ShieldReceiver::_moneySpawnPosition)
         .Field("_moneyStack", &Actor_ShieldReceiver::_moneyStack)
         .Field("_pickFromStack", &Actor_ShieldReceiver::_pickFromStack)
         .Field("_shieldTravelSettings", &Actor_ShieldReceiver::_shieldTravelSettings)
-        .Field("_shieldHoldPoint", &Actor_ShieldReceiver::_shieldHoldPoint);
+        .Field("_shieldHoldPoint", &Actor_ShieldReceiver::_shieldHoldPoint)
+        .Validate([](const Actor_ShieldReceiver& a, platform::Validation& v) {
+            if (a._valuePerMoneyObject == 0)
+                v.Warning("_valuePerMoneyObject", "a policeman paying notes worth 0 brings the station nothing");
+            if (a._moneyObjectAmount == 0)
+                v.Warning("_moneyObjectAmount", "a policeman paying no notes brings the station nothing");
+        });
 }
 
 void Actor_ShieldReceiver::Act() {
@@ -232,9 +241,13 @@ void Spawner_Policeman::Describe(platform::TypeBuilder<Spawner_Policeman>& t) {
         .Field("_shieldGiverQueue", &Spawner_Policeman::_shieldGiverQueue)
         .Field("_receiverGiverQueue", &Spawner_Policeman::_receiverGiverQueue)
         .Field("_spawnPoint", &Spawner_Policeman::_spawnPoint)
-        .Field("_spawnCount", &Spawner_Policeman::_spawnCount)
+        // How many policemen may wait at once; none leaves the station without customers.
+        .Field("_spawnCount", &Spawner_Policeman::_spawnCount, platform::FieldRange{0, 1000})
         .Field("_spawnInterval", &Spawner_Policeman::_spawnInterval)
-        .Field("_time", &Spawner_Policeman::_time);
+        .Field("_time", &Spawner_Policeman::_time)
+        .Validate([](const Spawner_Policeman& s, platform::Validation& v) {
+            if (s._spawnCount == 0) v.Warning("_spawnCount", "with a count of 0 no policeman ever comes");
+        });
 }
 
 void Spawner_Policeman::Update() {

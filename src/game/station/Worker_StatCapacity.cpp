@@ -8,7 +8,18 @@ void Worker_StatCapacity::Describe(platform::TypeBuilder<Worker_StatCapacity>& t
         .Field("_brokenShieldCollector", &Worker_StatCapacity::_brokenShieldCollector)
         .Field("_restoredShieldCollector", &Worker_StatCapacity::_restoredShieldCollector)
         .Field("_player", &Worker_StatCapacity::_player)
-        .Operation("ApplyCapacity", &Worker_StatCapacity::ApplyCapacity);
+        .Operation("ApplyCapacity", &Worker_StatCapacity::ApplyCapacity)
+        // The capacity it hands the carriers: below 0 it means nothing, at 0 they take no shields until
+        // the stat is raised.
+        .Validate([](const Worker_StatCapacity& w, platform::Validation& v) {
+            const float capacity = w._capacity.Value();
+            if (capacity < 0)
+                v.Error("_capacity",
+                        "a capacity must be 0 or more, found " + platform::detail::NumberText(capacity));
+            else if (w.CurrentCapacity() == 0)
+                v.Warning("_capacity",
+                          "a capacity of 0 leaves the carriers no room until the stat is raised");
+        });
 }
 
 void Worker_StatCapacity::OnEnable() {

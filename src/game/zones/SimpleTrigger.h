@@ -63,7 +63,27 @@ public:
             .Field("_genericTypeInfo", &SimpleTrigger::_genericTypeInfo)
             .Field("_useSceneEvents", &SimpleTrigger::_useSceneEvents)
             .Field("OnSceneEnter", &SimpleTrigger::OnSceneEnter)
-            .Field("OnSceneExit", &SimpleTrigger::OnSceneExit);
+            .Field("OnSceneExit", &SimpleTrigger::OnSceneExit)
+            // A filter by a type that does not exist lets nothing through: the volume never reacts.
+            .Validate([](const SimpleTrigger& trigger, platform::Validation& v) {
+                switch (trigger._triggerType) {
+                    case TriggerType::GenericInterface:
+                    case TriggerType::GenericComponent:
+                        if (!trigger._genericTypeInfo.GetGenericType())
+                            v.Error("_genericTypeInfo", "no type is named '" +
+                                                            trigger._genericTypeInfo.ToString() +
+                                                            "'; nothing would pass the filter");
+                        break;
+                    case TriggerType::Interface:
+                    case TriggerType::Component:
+                        if (!platform::TypeRegistry::Instance().Find(trigger._stringValue))
+                            v.Error("_stringValue", "no type is named '" + trigger._stringValue +
+                                                        "'; nothing would pass the filter");
+                        break;
+                    default:
+                        break;
+                }
+            });
     }
 
 protected:

@@ -55,12 +55,18 @@ void AnimatorLayerData::Describe(TypeBuilder<AnimatorLayerData>& t) {
 
 void RuntimeAnimatorController::Describe(TypeBuilder<RuntimeAnimatorController>& t) {
     t.Field("parameters", &RuntimeAnimatorController::parameters)
-        .Field("layers", &RuntimeAnimatorController::layers);
+        .Field("layers", &RuntimeAnimatorController::layers)
+        .Validate([](const RuntimeAnimatorController& c, Validation& v) {
+            std::vector<Problem> problems;
+            c.Build(&problems);
+            for (Problem& p : problems) v.Error(std::move(p.field), std::move(p.message));
+        });
 }
 
 void RuntimeAnimatorController::OnLoaded() {
-    _dirty = true;
-    Compile();
+    // What is wrong with the loaded description was reported as data errors by the validation.
+    _compiled = Build(nullptr);
+    _dirty = false;
 }
 
 const RuntimeAnimatorController::Compiled& RuntimeAnimatorController::Get() const {
@@ -76,8 +82,21 @@ int RuntimeAnimatorController::FindParameter(int nameHash) const {
 }
 
 void RuntimeAnimatorController::Compile() const {
-    // Mistakes in the description are reported here, once, with the controller's name; what is wrong
-    // is left out (a transition to nowhere never fires) rather than guessed at.
+    // A description changed in code has no file to blame: its mistakes are logged, with the
+    // controller's name.
+    std::vector<Problem> problems;
+    _compiled = Build(&problems);
+    _dirty = false;
+    for (const Problem& p : problems)
+        log::Error("animator controller '{}', {}: {}", Name(), p.field, p.message);
+}
+
+RuntimeAnimatorController::Compiled RuntimeAnimatorController::Build(std::vector<Problem>* problems) const {
+    // What is wrong is left out (a transition to nowhere never fires) rather than guessed at.
+    auto problem = [problems](std::string field, std::string message) {
+        if (problems) problems->push_back({std::move(field), std::move(message)});
+    };
+    auto at = [](const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; };
     Compiled c;
     c.version = _compiled.version + 1;
     for (const AnimatorParameterData& p : parameters) c.parameterHashes.push_back(NameHash(p.name));
@@ -87,10 +106,13 @@ void RuntimeAnimatorController::Compile() const {
             if (c.parameterHashes[i] == h) return static_cast<int>(i);
         return -1;
     };
-    for (const AnimatorLayerData& layer : layers) {
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const AnimatorLayerData& layer = layers[li];
+        const std::string layerField = at("layers", li);
         CompiledLayer cl;
         cl.nameHash = NameHash(layer.name);
-        for (const AnimatorStateData& s : layer.states) {
+        for (size_t si = 0; si < layer.states.size(); ++si) {
+            const AnimatorStateData& s = layer.states[si];
             CompiledState cs;
             cs.nameHash = NameHash(s.name);
             cs.data = &s;
@@ -98,9 +120,9 @@ void RuntimeAnimatorController::Compile() const {
                 cs.speedParameter = param(s.speedParameter);
                 if (cs.speedParameter < 0 ||
                     parameters[cs.speedParameter].type != AnimatorParameterType::Float) {
-                    log::Error(
-                        "animator controller '{}': state '{}' is sped by '{}', which is no float parameter",
-                        Name(), s.name, s.speedParameter);
+                    problem(layerField + "." + at("states", si) + ".speedParameter",
+                            "state '" + s.name + "' is sped by '" + s.speedParameter +
+                                "', which is no float parameter");
                     cs.speedParameter = -1;
                 }
             }
@@ -113,14 +135,17 @@ void RuntimeAnimatorController::Compile() const {
             for (size_t i = 0; i < cl.states.size(); ++i)
                 if (cl.states[i].nameHash == h) cl.defaultState = static_cast<int>(i);
             if (cl.defaultState < 0) {
-                log::Error("animator controller '{}': layer '{}' has no default state '{}'", Name(),
-                           layer.name, layer.defaultState);
+                problem(layerField + ".defaultState",
+                        "layer '" + layer.name + "' has no state '" + layer.defaultState + "'");
                 cl.defaultState = cl.states.empty() ? -1 : 0;
             }
         }
         for (size_t si = 0; si < layer.states.size(); ++si) {
             const AnimatorStateData& s = layer.states[si];
-            for (const AnimatorTransitionData& t : s.transitions) {
+            for (size_t ti = 0; ti < s.transitions.size(); ++ti) {
+                const AnimatorTransitionData& t = s.transitions[ti];
+                const std::string transitionField =
+                    layerField + "." + at("states", si) + "." + at("transitions", ti);
                 CompiledTransition ct;
                 ct.data = &t;
                 const int h = NameHash(t.to);
@@ -128,22 +153,21 @@ void RuntimeAnimatorController::Compile() const {
                     if (cl.states[i].nameHash == h) ct.to = static_cast<int>(i);
                 bool ok = ct.to >= 0;
                 if (!ok)
-                    log::Error("animator controller '{}': state '{}' has a transition to unknown state '{}'",
-                               Name(), s.name, t.to);
+                    problem(transitionField + ".to",
+                            "state '" + s.name + "' has a transition to unknown state '" + t.to + "'");
                 if (ok && t.conditions.empty() && !t.hasExitTime) {
                     // It would be taken in every frame.
-                    log::Error(
-                        "animator controller '{}': transition '{}' -> '{}' has neither conditions nor an "
-                        "exit time",
-                        Name(), s.name, t.to);
+                    problem(transitionField, "transition '" + s.name + "' -> '" + t.to +
+                                                 "' has neither conditions nor an exit time");
                     ok = false;
                 }
-                for (const AnimatorConditionData& cond : t.conditions) {
+                for (size_t ci = 0; ci < t.conditions.size(); ++ci) {
+                    const AnimatorConditionData& cond = t.conditions[ci];
                     CompiledCondition cc{param(cond.parameter), cond.mode, cond.threshold};
                     if (cc.parameter < 0) {
-                        log::Error(
-                            "animator controller '{}': transition '{}' -> '{}' tests unknown parameter '{}'",
-                            Name(), s.name, t.to, cond.parameter);
+                        problem(transitionField + "." + at("conditions", ci) + ".parameter",
+                                "transition '" + s.name + "' -> '" + t.to + "' tests unknown parameter '" +
+                                    cond.parameter + "'");
                         ok = false;
                     }
                     ct.conditions.push_back(cc);
@@ -153,8 +177,7 @@ void RuntimeAnimatorController::Compile() const {
         }
         c.layers.push_back(std::move(cl));
     }
-    _compiled = std::move(c);
-    _dirty = false;
+    return c;
 }
 
 }  // namespace platform

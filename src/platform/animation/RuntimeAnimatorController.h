@@ -129,6 +129,12 @@ public:
     static void Describe(TypeBuilder<RuntimeAnimatorController>& t);
 
 private:
+    // A mistake in the description: the field as data names it ("layers[0].defaultState") and what
+    // is wrong.
+    struct Problem {
+        std::string field, message;
+    };
+    Compiled Build(std::vector<Problem>* problems) const;
     void Compile() const;
     mutable Compiled _compiled;
     mutable bool _dirty = true;

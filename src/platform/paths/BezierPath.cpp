@@ -13,6 +13,8 @@ namespace {
 // Never more samples than this per segment, however small the spacing: a typo in the spacing must
 // not stall the game.
 constexpr int kMaxStepsPerSegment = 256;
+// Points closer than this are one point of a path.
+constexpr float kSamePoint = 1e-6f;
 
 Vec3 Cubic(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, float t) {
     const float u = 1 - t;
@@ -26,7 +28,7 @@ void VertexPath::SetPoints(std::vector<Vec3> points) {
     _points.clear();
     _cumulative.clear();
     for (const Vec3& p : points) {
-        if (!_points.empty() && Distance(_points.back(), p) < 1e-6f) continue;
+        if (!_points.empty() && Distance(_points.back(), p) < kSamePoint) continue;
         _cumulative.push_back(_points.empty() ? 0.f : _cumulative.back() + Distance(_points.back(), p));
         _points.push_back(p);
     }
@@ -82,7 +84,18 @@ void BezierPath::Describe(TypeBuilder<BezierPath>& t) {
     t.Field("anchors", &BezierPath::_anchors)
         .Field("controls", &BezierPath::_controls)
         .Field("closed", &BezierPath::_closed)
-        .Field("spacing", &BezierPath::_spacing);
+        .Field("spacing", &BezierPath::_spacing)
+        // Fewer than two distinct anchors make a path of no length: whatever is laid along it (a queue
+        // line, a glide) piles up on one point.
+        .Validate([](const BezierPath& path, Validation& v) {
+            const std::vector<Vec3>& anchors = path._anchors;
+            const bool twoDistinct = std::any_of(anchors.begin(), anchors.end(), [&](const Vec3& a) {
+                return Distance(a, anchors.front()) >= kSamePoint;
+            });
+            if (!twoDistinct)
+                v.Error("anchors", "a path needs at least two distinct points, found " +
+                                       std::to_string(anchors.empty() ? 0 : 1));
+        });
 }
 
 void BezierPath::SetAnchors(std::vector<Vec3> anchors) {

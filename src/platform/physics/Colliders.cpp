@@ -7,6 +7,15 @@
 
 namespace platform {
 
+namespace {
+// A trigger without room inside is never entered: the pad, zone or door behind it never reacts.
+void TriggerNeedsRoom(const Collider& collider, const char* field, float value, Validation& v) {
+    if (collider.IsTrigger() && !(value > 0))
+        v.Error(field, std::string("a trigger needs room inside: its ") + field + " must be above 0, found " +
+                           detail::NumberText(value));
+}
+}  // namespace
+
 void Collider::Describe(TypeBuilder<Collider>& t) {
     t.Field("isTrigger", &Collider::_isTrigger).Field("center", &Collider::_center);
 }
@@ -51,7 +60,13 @@ Vec3 Collider::WorldCenter() const {
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-    t.Base<Collider>().Field("size", &BoxCollider::_size);
+    t.Base<Collider>().Field("size", &BoxCollider::_size).Validate([](const BoxCollider& box, Validation& v) {
+        const Vec3 size = box.Size();
+        if (box.IsTrigger() && !(size.x > 0 && size.y > 0 && size.z > 0))
+            v.Error("size", "a trigger needs room inside: every side of its size must be above 0, found [" +
+                                detail::NumberText(size.x) + ", " + detail::NumberText(size.y) + ", " +
+                                detail::NumberText(size.z) + "]");
+    });
 }
 
 void BoxCollider::SetSize(Vec3 size) {
@@ -60,7 +75,10 @@ void BoxCollider::SetSize(Vec3 size) {
 }
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-    t.Base<Collider>().Field("radius", &SphereCollider::_radius);
+    t.Base<Collider>()
+        .Field("radius", &SphereCollider::_radius)
+        .Validate(
+            [](const SphereCollider& s, Validation& v) { TriggerNeedsRoom(s, "radius", s.Radius(), v); });
 }
 
 void SphereCollider::SetRadius(float radius) {
@@ -72,7 +90,9 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.Base<Collider>()
         .Field("radius", &CapsuleCollider::_radius)
         .Field("height", &CapsuleCollider::_height)
-        .Field("direction", &CapsuleCollider::_direction);
+        .Field("direction", &CapsuleCollider::_direction)
+        .Validate(
+            [](const CapsuleCollider& c, Validation& v) { TriggerNeedsRoom(c, "radius", c.Radius(), v); });
 }
 
 void CapsuleCollider::SetRadius(float radius) {

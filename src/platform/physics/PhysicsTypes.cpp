@@ -1,5 +1,8 @@
 #include "platform/physics/PhysicsTypes.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -14,11 +17,34 @@ void IgnoredLayerPair::Describe(TypeBuilder<IgnoredLayerPair>& t) {
     t.Field("a", &IgnoredLayerPair::a).Field("b", &IgnoredLayerPair::b);
 }
 
+namespace {
+// Whether `name` names a layer of these settings, as the physics world reads it: by its entry in the
+// names or as a layer number.
+bool IsLayer(const PhysicsSettings& settings, const std::string& name) {
+    if (name.empty()) return false;
+    if (std::find(settings.layerNames.begin(), settings.layerNames.end(), name) != settings.layerNames.end())
+        return true;
+    if (name.size() > 2 ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return std::stoi(name) < 32;
+}
+}  // namespace
+
 void PhysicsSettings::Describe(TypeBuilder<PhysicsSettings>& t) {
     t.Field("gravity", &PhysicsSettings::gravity)
         .Field("layerNames", &PhysicsSettings::layerNames)
         .Field("ignoredCollisions", &PhysicsSettings::ignoredCollisions)
-        .Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers);
+        .Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers)
+        // A pair naming no layer would be dropped by the world, and the two layers kept colliding.
+        .Validate([](const PhysicsSettings& s, Validation& v) {
+            for (size_t i = 0; i < s.ignoredCollisions.size(); ++i)
+                for (const std::string* name : {&s.ignoredCollisions[i].a, &s.ignoredCollisions[i].b})
+                    if (!IsLayer(s, *name))
+                        v.Error("ignoredCollisions[" + std::to_string(i) + "]." +
+                                    (name == &s.ignoredCollisions[i].a ? "a" : "b"),
+                                "no layer is named '" + *name + "'");
+        });
 }
 
 // The engine may have made its physics before the project's assets were read.

@@ -1,6 +1,7 @@
 #include "platform/reflect/AssetDatabase.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -116,9 +117,10 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
             try {
                 f->read(p.type->InstanceFor(f, p.asset), it.value(), ctx);
             } catch (const DataException& e) {
-                errors.push_back({p.file, p.asset->Name(), p.type->name, it.key(), e.message});
+                // ctx.field names the element or record member that was being read.
+                errors.push_back({p.file, p.asset->Name(), p.type->name, ctx.field, e.message});
             } catch (const std::exception& e) {
-                errors.push_back({p.file, p.asset->Name(), p.type->name, it.key(),
+                errors.push_back({p.file, p.asset->Name(), p.type->name, ctx.field,
                                   std::string("malformed value: ") + e.what()});
             }
         }
@@ -134,6 +136,19 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
         }
     }
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    // Rules over several fields, now that every field and reference is in place.
+    for (Pending& p : pending) {
+        Validation validation;
+        p.type->Validate(*p.asset, validation);
+        for (const Validation::Finding& finding : validation.Findings()) {
+            DataError error{p.file, p.asset->Name(), p.type->name, finding.field, finding.message};
+            if (finding.warning) {
+                log::Warn("{}", error.ToString());
+            } else {
+                errors.push_back(std::move(error));
+            }
+        }
+    }
     // Two resources with one id would share one saved amount; each such pair is an error.
     for (Pending& p : pending) {
         std::string place = "asset '" + p.asset->Name() + "' (" + p.file + ")";

@@ -216,6 +216,19 @@ void ReadRecord(std::type_index type, void* instance, const Json& v, LoadContext
         f->read(instance, it.value(), ctx);
     }
     ctx.field = outer;
+    if (!ctx.validate) return;
+    Validation validation;
+    info->ValidateRecord(instance, validation);
+    for (const Validation::Finding& finding : validation.Findings()) {
+        const std::string field = finding.field.empty() ? outer : outer + "." + finding.field;
+        if (finding.warning) {
+            log::Warn("{}",
+                      DataError{ctx.file, ctx.objectPath, ctx.component, field, finding.message}.ToString());
+            continue;
+        }
+        ctx.field = field;  // where the error is reported
+        throw DataException{finding.message};
+    }
 }
 
 Json WriteRecord(std::type_index type, const void* instance, SaveContext& ctx) {

@@ -36,6 +36,9 @@ public:
     std::string file, objectPath, component, field;
     int scope = 0;  // the loader's own notion of where relative paths start
     int valueDepth = 0;  // records and arrays being read inside each other (bounded by the codecs)
+    // Whether the types' validations run. A copy of a template or of a live object was checked when
+    // its data was loaded; reading it again is no new data.
+    bool validate = true;
 
     // Resolves a reference value ({"ref": "A/B", "component": "Type", "index": 0}, {"asset": "Name"},
     // {"prefab": "prefabs/X.json"} or null). `wanted` checks the candidate has the field's type.

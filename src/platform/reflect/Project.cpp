@@ -1,12 +1,49 @@
 #include "platform/reflect/Project.h"
 
+#include <spdlog/sinks/base_sink.h>
+
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 #include "platform/core/Log.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/SceneData.h"
 
 namespace platform {
+
+namespace {
+
+// Counts the errors logged while it lives. A mistake that some loading code only logs still makes the
+// asset check fail: its exit status must never say "valid" under an error it printed.
+class LoggedErrorCounter {
+public:
+    LoggedErrorCounter() : _sink(std::make_shared<Sink>()) {
+        spdlog::default_logger()->sinks().push_back(_sink);
+    }
+    ~LoggedErrorCounter() {
+        auto& sinks = spdlog::default_logger()->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), _sink), sinks.end());
+    }
+    LoggedErrorCounter(const LoggedErrorCounter&) = delete;
+    LoggedErrorCounter& operator=(const LoggedErrorCounter&) = delete;
+    int Count() const { return _sink->count.load(); }
+
+private:
+    struct Sink : spdlog::sinks::base_sink<std::mutex> {
+        std::atomic<int> count{0};
+
+    protected:
+        void sink_it_(const spdlog::details::log_msg& msg) override {
+            if (msg.level >= spdlog::level::err && msg.level != spdlog::level::off) ++count;
+        }
+        void flush_() override {}
+    };
+    std::shared_ptr<Sink> _sink;
+};
+
+}  // namespace
 
 bool Project::Load(const std::filesystem::path& assetsDir, std::vector<DataError>& errors) {
     size_t before = errors.size();
@@ -96,6 +133,7 @@ bool Project::LoadFirstScene(Engine& engine, int buildIndex, std::vector<DataErr
 
 std::vector<DataError> Project::CheckAll(const std::filesystem::path& assetsDir) {
     std::vector<DataError> errors;
+    LoggedErrorCounter logged;
     AssetDatabase::Instance().Clear();
     {
         // Templates named by assets and scenes are built into an engine's template scene.
@@ -133,6 +171,9 @@ std::vector<DataError> Project::CheckAll(const std::filesystem::path& assetsDir)
         }
     }
     AssetDatabase::Instance().Clear();
+    if (const int count = logged.Count(); count > 0)
+        errors.push_back({"", "", "", "",
+                          std::to_string(count) + " error(s) were logged while the files were read (above)"});
     return errors;
 }
 

@@ -28,7 +28,8 @@ public:
     const std::vector<std::filesystem::path>& AssetFiles() const { return _assets; }
 
     // Loads every scene, prefab and asset file of the project (with a throw-away engine) and returns
-    // all errors at once. Run by `shieldstation check-assets` and by the tests.
+    // all errors at once; an error that some loading code only logged counts too. Run by
+    // `shieldstation check-assets` and by the tests.
     static std::vector<DataError> CheckAll(const std::filesystem::path& assetsDir);
 
 private:

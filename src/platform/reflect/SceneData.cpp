@@ -474,7 +474,8 @@ void Loader::Finish() {
         field.clear();
     }
     // Identifiers marked unique (an unlockable's database id) name one component of the file each:
-    // two would share one saved record.
+    // two would share one saved record. Then the rules over several fields, once per component, now
+    // that every field and reference of the file is in place.
     UniqueKeyIndex keys;
     std::unordered_set<Component*> checked;
     for (Job& job : _jobs) {
@@ -485,6 +486,25 @@ void Loader::Finish() {
         for (const auto& clash : keys.Add(*job.type, *job.component, "object '" + job.objectPath + "'")) {
             field = clash.field->name;
             Report("'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace);
+        }
+        if (validate) {
+            Validation validation;
+            job.type->Validate(*job.component, validation);
+            for (const Validation::Finding& finding : validation.Findings()) {
+                field = finding.field;
+                // The file that wrote the field: an instance's override rather than its prefab.
+                const std::string key = field.substr(0, field.find_first_of(".["));
+                file = _scopes[job.scope].file;
+                for (const Job& writer : _jobs)
+                    if (writer.component == job.component && writer.fields.contains(key))
+                        file = _scopes[writer.scope].file;
+                if (finding.warning) {
+                    log::Warn("{}",
+                              DataError{file, objectPath, component, field, finding.message}.ToString());
+                } else {
+                    Report(finding.message);
+                }
+            }
         }
         field.clear();
     }
@@ -658,6 +678,7 @@ SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec
     ForgetPrefabsOfOtherEngines();
     std::vector<DataError> errors;
     Loader loader(errors);
+    loader.validate = false;  // the original's data was validated when it was loaded
     Scene* scene = parent ? parent->GetSceneObject().GetScene() : &engine.ActiveScene();
     if (scene == &engine.TemplateScene() && !parent) scene = &engine.ActiveScene();
     engine.BeginActivationBatch();

@@ -2,6 +2,12 @@
 
 namespace platform {
 
+std::string FieldRange::Describe() const {
+    if (aboveMin)
+        return "must be above " + detail::NumberText(min) + " and at most " + detail::NumberText(max);
+    return "must be from " + detail::NumberText(min) + " to " + detail::NumberText(max);
+}
+
 TypeRegistry& TypeRegistry::Instance() {
     static TypeRegistry registry;
     return registry;
@@ -13,6 +19,7 @@ TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index typ
         TypeInfo& info = *it->second;
         info.fields.clear();
         info.operations.clear();
+        info.validations.clear();
         info.bases.clear();
         return info;
     }
@@ -94,6 +101,22 @@ void* TypeInfo::InstanceFor(const OperationInfo* op, Object* object) const {
             if (const TypeInfo* bt = TypeRegistry::Instance().Find(b)) chain.push_back(bt);
     }
     return fromObject ? fromObject(object) : object;
+}
+
+void TypeInfo::Validate(Object& object, Validation& validation) const {
+    for (std::type_index b : bases)
+        if (const TypeInfo* base = TypeRegistry::Instance().Find(b)) base->Validate(object, validation);
+    if (validations.empty()) return;
+    const void* self = fromObject ? fromObject(&object) : &object;
+    if (!self) return;
+    for (const auto& rule : validations) rule(self, validation);
+}
+
+void TypeInfo::ValidateRecord(const void* record, Validation& validation) const {
+    // A record's base sits at its own address, as its fields are read.
+    for (std::type_index b : bases)
+        if (const TypeInfo* base = TypeRegistry::Instance().Find(b)) base->ValidateRecord(record, validation);
+    for (const auto& rule : validations) rule(record, validation);
 }
 
 std::vector<UniqueKeyIndex::Clash> UniqueKeyIndex::Add(const TypeInfo& type, Object& object,

@@ -36,6 +36,20 @@
 // Empty values are not compared.
 //
 //   t.Field("_id", &Resource::_id, platform::Unique)
+//
+// A number that must be above a value rather than at least it (a spacing, a radius) says so:
+//
+//   t.Field("_distanceBetweenActors", &ActorQueueBase::_distanceBetweenActors,
+//           platform::FieldRange{.min = 0, .max = 1000, .aboveMin = true})
+//
+// A rule that one field cannot say alone (a path needs two distinct points, a trigger needs room
+// inside) is a validation: it looks at the whole component, asset or record once its fields are read,
+// at load and in the asset check, and reports what is wrong with the field it concerns. An error
+// refuses the file as a bad field would; a warning is logged for a value that may be meant.
+//
+//   t.Validate([](const BezierPath& p, platform::Validation& v) {
+//       if (DistinctPoints(p) < 2) v.Error("anchors", "a path needs at least two distinct points");
+//   });
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,10 +65,36 @@
 
 namespace platform {
 
-// The values a number field may take, both ends included.
+// The values a number field may take, both ends included unless `aboveMin` leaves the minimum out.
 struct FieldRange {
     double min = 0;
     double max = 0;
+    bool aboveMin = false;
+
+    bool Contains(double value) const { return (aboveMin ? value > min : value >= min) && value <= max; }
+    // "must be from 1 to 100" or "must be above 0 and at most 100".
+    std::string Describe() const;
+};
+
+// What the validations of one component, asset or record found. Fields are named as data writes them,
+// relative to the validated instance ("anchors", "_upgrades[2]._price").
+class Validation {
+public:
+    struct Finding {
+        std::string field;
+        std::string message;
+        bool warning = false;
+    };
+    void Error(std::string field, std::string message) {
+        _findings.push_back({std::move(field), std::move(message), false});
+    }
+    void Warning(std::string field, std::string message) {
+        _findings.push_back({std::move(field), std::move(message), true});
+    }
+    const std::vector<Finding>& Findings() const { return _findings; }
+
+private:
+    std::vector<Finding> _findings;
 };
 
 struct UniqueTag {};
@@ -96,6 +136,8 @@ struct TypeInfo {
     std::vector<std::type_index> bases;
     std::vector<FieldInfo> fields;         // own fields, in declaration order
     std::vector<OperationInfo> operations;  // own operations
+    // Own validations; `instance` points to this type's part of the object or to the record.
+    std::vector<std::function<void(const void* instance, Validation&)>> validations;
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::unique_ptr<Asset>()> createAsset;
     uint8_t hooks = kHookAll;
@@ -110,6 +152,9 @@ struct TypeInfo {
     // address).
     void* InstanceFor(const FieldInfo* field, Object* object) const;
     void* InstanceFor(const OperationInfo* operation, Object* object) const;
+    // Runs the validations of a loaded component or asset (those of its bases first) or of a record.
+    void Validate(Object& object, Validation& validation) const;
+    void ValidateRecord(const void* record, Validation& validation) const;
 };
 
 // The values of unique fields seen so far in one scope (one load of a file, the asset database).
@@ -223,9 +268,8 @@ public:
             M v{};
             Codec<M>::Read(v, value, ctx);
             const double d = static_cast<double>(v);
-            if (!(d >= range.min && d <= range.max))
-                throw DataException{"must be from " + detail::NumberText(range.min) + " to " +
-                                    detail::NumberText(range.max) + ", found " + detail::NumberText(d)};
+            if (!range.Contains(d))
+                throw DataException{range.Describe() + ", found " + detail::NumberText(d)};
             static_cast<T*>(instance)->*member = v;
         };
         return *this;
@@ -246,6 +290,16 @@ public:
                 return std::to_string(v);
             }
         };
+        return *this;
+    }
+
+    // A rule over the whole instance, run once its fields are read (see the top of this file). `rule`
+    // is called as rule(const T&, Validation&).
+    template <class F>
+    TypeBuilder& Validate(F rule) {
+        _info.validations.push_back([rule](const void* instance, Validation& validation) {
+            rule(*static_cast<const T*>(instance), validation);
+        });
         return *this;
     }
 

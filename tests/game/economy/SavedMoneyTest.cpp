@@ -14,13 +14,16 @@ class SavedMoneyTest : public PadWorld {
 protected:
     // The officer pays with his source and picks up with his picker; the pile is saved, and so is
     // the pad's progress. The pool hands out at most `poolSize` notes.
+    // A pool size of 0 stands for a pool that can hand out no note at all (it has no template).
     static std::string Objects(int price, int poolSize) {
+        const std::string pool = poolSize > 0 ? R"("_pooledObject": {"ref": "Note"}, "_maxSize": )" +
+                                                    std::to_string(poolSize) + ", "
+                                              : "";
         return R"(
             {"name": "Loader", "components": [{"type": "SceneObjectsDataLoader"}]},
             {"name": "Note", "active": false, "components": [{"type": "Demo_MoneyObject"}]},
-            {"name": "MoneyPool", "components": [{"type": "Demo_MoneyObjectPool", "_pooledObject": {"ref": "Note"},
-                "_startSize": 0, "_maxSize": )" +
-               std::to_string(poolSize) + R"(}]},
+            {"name": "MoneyPool", "components": [{"type": "Demo_MoneyObjectPool", )" +
+               pool + R"("_startSize": 0}]},
             {"name": "Officer", "position": [100, 0, 100], "components": [
                 {"type": "Demo_MoneySource", "_resource": {"asset": "Money"}},
                 {"type": "Demo_MoneyObjectPicker", "_animate": false, "_moneyResource": {"asset": "Money"}}]},

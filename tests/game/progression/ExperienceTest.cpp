@@ -66,7 +66,7 @@ std::string XpScene(const std::vector<int>& thresholds) {
              "_canvasGroup": {"ref": "Banner", "component": "CanvasGroup"}}]},
         {"name": "Building", "components": [{"type": "ExperienceController",
             "_lockObject": {"ref": "Building/Lock"}, "_moneyCollector": {"ref": "Building/Pad", "component": "Demo_MoneyCollector"}}],
-         "children": [{"name": "Lock"}, {"name": "Pad", "active": false, "components": [{"type": "Demo_MoneyCollector"}]}]}
+         "children": [{"name": "Lock"}, {"name": "Pad", "active": false, "components": [{"type": "Demo_MoneyCollector", "_neededValue": {"useValue": true, "_value": 100}}]}]}
     ]})";
 }
 

@@ -25,11 +25,13 @@ void Actor_ShieldGiver::Describe(platform::TypeBuilder<Actor_ShieldGiver>& t) {
 
 void Actor_ShieldGiver::TakeShield() {
     auto* pool = ShieldObjectPool::GetPool();
-    ShieldObject* shield = pool ? pool->GetObject() : nullptr;
-    if (!shield) {
+    if (!pool) {
         KelvoLogger::Error("No shield pool to take the policeman's broken shield from.", &GetSceneObject());
         return;
     }
+    // The spawner sends nobody in while the pool has every shield out (the pool says so once).
+    ShieldObject* shield = pool->GetObject();
+    if (!shield) return;
     _shieldObject.Reset(shield);
     platform::Transform& t = shield->Transform();
     t.SetParent(_shieldHoldPlace ? _shieldHoldPlace.Get() : &GetTransform(), true);
@@ -119,14 +121,18 @@ platform::Routine Actor_ShieldReceiver::Payment() {
             KelvoLogger::Warning("The policeman has no money pool or pile to pay into.", &GetSceneObject());
             break;
         }
-        if (Demo_MoneyObject* note = pool->GetObject()) {
-            note->SetValue(_valuePerMoneyObject);
-            const platform::Transform* from =
-                _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
-            note->Transform().SetPosition(from->Position());
-            pile->ReceiveObject(note);
-            ++GameplayCounters::Current().notesPaidOut;
+        Demo_MoneyObject* note = pool->GetObject();
+        if (!note) {
+            // Every note of the pool is out: he keeps this note's money and pays it once one is back.
+            --i;
+            co_await betweenNotes;
+            continue;
         }
+        note->SetValue(_valuePerMoneyObject);
+        const platform::Transform* from = _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
+        note->Transform().SetPosition(from->Position());
+        pile->ReceiveObject(note);
+        ++GameplayCounters::Current().notesPaidOut;
         co_await betweenNotes;
     }
     RaiseActionFinishedEvent();
@@ -249,6 +255,8 @@ Policeman* Spawner_Policeman::Spawn() {
         KelvoLogger::Warning("The policeman spawner needs a template and a giving queue.", &GetSceneObject());
         return nullptr;
     }
+    // Each comes in holding a broken shield: while the pool has every shield out, nobody is sent in.
+    if (auto* shields = ShieldObjectPool::GetPool(); shields && !shields->CanGetObject()) return nullptr;
     const platform::Transform& at = _spawnPoint ? *_spawnPoint.Get() : GetTransform();
     Policeman* policeman = nullptr;
     while (!policeman && !_pool.empty()) {

@@ -9,6 +9,9 @@
 #include "game/station/ShieldCarriers.h"
 #include "game/station/ShieldQueues.h"
 #include "platform/core/Time.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/reflect/SceneData.h"
 
 namespace {
@@ -255,6 +258,7 @@ Policeman* Spawner_Policeman::Spawn() {
         KelvoLogger::Warning("The policeman spawner needs a template and a giving queue.", &GetSceneObject());
         return nullptr;
     }
+    if (!CrowdHasRoom(*templ)) return nullptr;
     // Each comes in holding a broken shield: while the pool has every shield out, nobody is sent in.
     if (auto* shields = ShieldObjectPool::GetPool(); shields && !shields->CanGetObject()) return nullptr;
     const platform::Transform& at = _spawnPoint ? *_spawnPoint.Get() : GetTransform();
@@ -280,6 +284,26 @@ Policeman* Spawner_Policeman::Spawn() {
     giverQueue->Join(policeman->GiverActor());
     _policemen.emplace_back(policeman);
     return policeman;
+}
+
+bool Spawner_Policeman::CrowdHasRoom(const Policeman& templ) {
+    // He walks in the navigation crowd of his agent type; with no room there he would stand at the
+    // door, so nobody is sent in until someone leaves.
+    const auto* agent = templ.GetComponent<platform::NavMeshAgent>();
+    const auto* navigation = platform::Engine::Current().TryGetSystem<platform::NavigationSystem>();
+    const platform::NavMeshSurface* surface =
+        agent && navigation ? navigation->SurfaceFor(agent->AgentTypeName()) : nullptr;
+    if (!surface || surface->HasRoomForAgent()) return true;
+    if (!_reportedCrowdFull) {
+        _reportedCrowdFull = true;
+        KelvoLogger::Warning("The navigation surface '" + surface->GetSceneObject().Name() +
+                                 "' is full (maxAgents " + std::to_string(surface->AgentCapacity()) +
+                                 ") with " + std::to_string(_policemen.size()) + " of _spawnCount " +
+                                 std::to_string(_spawnCount) +
+                                 " policemen in; the rest are sent in as others leave",
+                             &GetSceneObject());
+    }
+    return false;
 }
 
 void Spawner_Policeman::RemovePoliceman(Policeman* policeman) {

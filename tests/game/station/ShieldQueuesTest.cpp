@@ -6,6 +6,8 @@
 #include "StationTestSupport.h"
 #include "game/station/Policeman.h"
 #include "game/station/ShieldQueues.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "support/LogCapture.h"
 
 namespace station_test {
@@ -232,6 +234,22 @@ TEST_F(ShieldQueuesTest, WithTheMoneyPoolOutAPolicemanWaitsAndStillPaysInFull) {
     EXPECT_EQ(most, 2) << "the pool's two notes";
     EXPECT_TRUE(paying->IsLeaving());
     EXPECT_EQ(collected + Till(), 25) << "five notes of five, none of them lost";
+}
+
+// Policemen walk the navigation crowd: a spawn count above what it holds is said once, and only as
+// many as it holds are sent in, each one walking; none stands at the door off the crowd.
+TEST_F(ShieldQueuesTest, ASpawnCountAboveTheNavigationCrowdIsSaidOnceAndOnlyThatManyComeIn) {
+    testing_support::LogCapture log;
+    BuildScene(CountersScene(8, 0.5f));
+    auto* surface = On<platform::NavMeshSurface>("Surface");
+    surface->maxAgents = 3;
+    surface->BuildNavMesh();
+    Seconds(10);
+    EXPECT_EQ(Policemen(true), 3);
+    for (platform::SceneObject* root : engine.ActiveScene().Roots())
+        if (auto* agent = root->GetComponent<platform::NavMeshAgent>()) EXPECT_TRUE(agent->IsOnNavMesh());
+    EXPECT_EQ(log.Warnings("with 3 of _spawnCount 8 policemen in"), 1);
+    EXPECT_EQ(log.Warnings("holds no more agents"), 0) << "nobody was sent in to stand";
 }
 
 }  // namespace

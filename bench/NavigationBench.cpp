@@ -69,7 +69,8 @@ public:
     }
 };
 
-void BM_CrowdUpdate(benchmark::State& state) {
+// `wideRadius` above 0: the first agent is set that wide by code (data may not ask for it).
+void RunCrowd(benchmark::State& state, float wideRadius) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
     engine.AddSystem<NavigationSystem>();
@@ -90,12 +91,24 @@ void BM_CrowdUpdate(benchmark::State& state) {
         agent.SetStoppingDistance(0.3f);
         dispatcher.agents.push_back(&agent);
     }
+    if (wideRadius > 0) dispatcher.agents.front()->SetRadius(wideRadius);
     engine.StepFrames(120);  // everyone under way
     for (auto _ : state) engine.Step();
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["trips"] = dispatcher.trips;
     state.counters["build_ms"] = surface.LastBuildMilliseconds();
 }
+
+void BM_CrowdUpdate(benchmark::State& state) {
+    RunCrowd(state, 0);
+}
 BENCHMARK(BM_CrowdUpdate)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// The same crowd with one agent a kilometre wide: the crowd narrows it to the widest agent it was
+// made for, so the frame costs about what it does without it.
+void BM_CrowdUpdateWithAWideAgent(benchmark::State& state) {
+    RunCrowd(state, 1000);
+}
+BENCHMARK(BM_CrowdUpdateWithAWideAgent)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,12 +15,25 @@ public:
 
     platform::Transform& Transform() override { return GetTransform(); }
 
+    // A pool bounds how many of its objects exist; one destroyed while handed out (with whatever
+    // carried it) must give its place back, or the pool would shrink for good.
+    ~PooledObject() override {
+        if (!_handedOut) return;
+        if (auto pool = _pool.lock()) pool->Forget();
+    }
+
     // Once after the pool created the object, and once before it is destroyed for good.
     virtual void Create() {}
     virtual void Destroy() {}
     // Every hand-out and every return. Subclasses extend these and call the base first.
-    virtual void Spawn() { GetSceneObject().SetActive(true); }
-    virtual void Despawn() { GetSceneObject().SetActive(false); }
+    virtual void Spawn() {
+        _handedOut = true;
+        GetSceneObject().SetActive(true);
+    }
+    virtual void Despawn() {
+        _handedOut = false;
+        GetSceneObject().SetActive(false);
+    }
 
     void Awake() override { _typedThis = static_cast<TPooledObject*>(this); }
 
@@ -38,4 +51,5 @@ public:
 protected:
     std::weak_ptr<Pool> _pool;
     TPooledObject* _typedThis = nullptr;
+    bool _handedOut = false;  // spawned and not yet despawned
 };

@@ -35,12 +35,14 @@ public:
             return nullptr;
         }
         auto* pool = GlobalObjectPool<T>::GetPool();
-        T* object = pool ? pool->GetObject() : nullptr;
-        if (!object) {
-            KelvoLogger::Error("No pooled object to hand out from the resource source",
+        if (!pool) {
+            KelvoLogger::Error("No pool to hand out objects from the resource source",
                                &this->GetSceneObject());
             return nullptr;
         }
+        // With every object of the pool out (the pool says so once) the money stays in the resource.
+        T* object = pool->GetObject();
+        if (!object) return nullptr;
         const int value = std::max(0, std::min(desiredValue, resource->Amount()));
         object->Transform().SetPosition(this->GetTransform().Position());
         object->SetValue(value);
@@ -51,15 +53,22 @@ public:
     }
     bool HasObject(int minimumValue) override {
         const Resource* resource = _resource.Get();
-        return resource && resource->Amount() >= minimumValue;
+        return resource && resource->Amount() >= minimumValue && PoolCanGive();
     }
     T* GetObject() override { return GetObject(_defaultResourceValue); }
     bool HasObject() override {
         const Resource* resource = _resource.Get();
-        return resource && resource->Amount() > 0;
+        return resource && resource->Amount() > 0 && PoolCanGive();
     }
 
 protected:
+    // Takers wait while the pool has every object out. Without a pool they are let through, so that
+    // GetObject says what is missing.
+    static bool PoolCanGive() {
+        auto* pool = GlobalObjectPool<T>::GetPool();
+        return !pool || pool->CanGetObject();
+    }
+
     platform::Ref<Resource> _resource;
     int _defaultResourceValue = 5;
     platform::Event<T*> _onGiveObject;

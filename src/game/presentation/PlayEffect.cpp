@@ -4,10 +4,11 @@
 #include "game/presentation/PlayableManager.h"
 
 void PlayEffect::PlayEffects() {
-    PlayablePooledObject* playable = PlayableManager::GetPlayable(_playableId);
-    if (!playable) {
+    auto pool = PlayableManager::GetPool(_playableId);
+    if (!pool) {
         KelvoLogger::Error("No playable pool for id '" + _playableId + "'.", &GetSceneObject());
         return;
     }
-    playable->Play();
+    // Null while the pool has every playable out: this one effect is left out.
+    if (PlayablePooledObject* playable = pool->GetObject()) playable->Play();
 }

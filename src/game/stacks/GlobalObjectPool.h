@@ -2,7 +2,9 @@
 // One global pool per pooled object type (money notes, shields, loot are independent singletons). It
 // hands out copies of a template and takes them back.
 #include <memory>
+#include <string>
 
+#include "game/foundation/KelvoLogger.h"
 #include "game/foundation/PooledObject.h"
 #include "game/foundation/Singleton.h"
 #include "platform/reflect/SceneData.h"
@@ -35,8 +37,25 @@ public:
     // The pool of this object type, or nothing when the scene has none (callers must not go on).
     static GlobalObjectPool* GetPool() { return Base::InstanceOrNull(); }
 
-    // An active object taken from the pool; callers place, parent and animate it.
-    TPooledObject* GetObject() { return _objectPool ? _objectPool->Get() : nullptr; }
+    // An active object taken from the pool; callers place, parent and animate it. Null once `_maxSize`
+    // objects of the pool are out (said once per pool): callers skip, wait or stop, and keep whatever
+    // the object would have carried.
+    TPooledObject* GetObject() {
+        if (!_objectPool) return nullptr;
+        TPooledObject* o = _objectPool->Get();
+        if (!o && !_objectPool->CanGet()) ReportFull();
+        return o;
+    }
+    // Whether GetObject would hand out an object now; asking a full pool counts as being turned away.
+    bool CanGetObject() {
+        if (!_objectPool) return false;
+        if (_objectPool->CanGet()) return true;
+        ReportFull();
+        return false;
+    }
+    int MaxSize() const { return _maxSize; }
+    // Stored and handed out: never more than MaxSize().
+    int CountAll() const { return _objectPool ? _objectPool->CountAll() : 0; }
 
     // Binds an object created elsewhere to this pool.
     void InitializeObject(TPooledObject* pooledObject) {
@@ -46,10 +65,10 @@ public:
     void Awake() override {
         Base::Awake();
         if (!this->IsRegisteredInstance()) return;  // a duplicate is on its way out
-        _objectPool = std::make_shared<Pool>([this] { return CreateAction(); },
-                                             [this](TPooledObject* o) { GetAction(o); },
-                                             [this](TPooledObject* o) { ReleaseAction(o); },
-                                             [this](TPooledObject* o) { DestroyAction(o); }, _startSize, _maxSize);
+        _objectPool = std::make_shared<Pool>(
+            [this] { return CreateAction(); }, [this](TPooledObject* o) { GetAction(o); },
+            [this](TPooledObject* o) { ReleaseAction(o); }, [this](TPooledObject* o) { DestroyAction(o); },
+            _startSize, _maxSize);
     }
 
     int LargestSize() const override { return _objectPool ? _objectPool->LargestCountAll() : 0; }
@@ -59,6 +78,15 @@ public:
     void SetTemplate(TPooledObject* templ) { _pooledObject.Reset(templ); }
 
 protected:
+    void ReportFull() {
+        if (_reportedFull) return;
+        _reportedFull = true;
+        KelvoLogger::Warning("The pool '" + this->GetSceneObject().Name() + "' has all of its _maxSize " +
+                                 std::to_string(_maxSize) +
+                                 " objects out; it hands out more only as they come back",
+                             &this->GetSceneObject());
+    }
+
     virtual TPooledObject* CreateAction() {
         TPooledObject* templ = _pooledObject.Get();
         if (!templ) return nullptr;
@@ -80,4 +108,5 @@ protected:
     int _startSize = 20;
     int _maxSize = 1000;
     std::shared_ptr<Pool> _objectPool;
+    bool _reportedFull = false;
 };

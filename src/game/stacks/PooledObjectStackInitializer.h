@@ -12,7 +12,8 @@ public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         // One pooled object (a scene object tree) is made per unit at start.
-        t.Field("_startingAmount", &PooledObjectStackInitializer::_startingAmount, platform::FieldRange{0, 10000});
+        t.Field("_startingAmount", &PooledObjectStackInitializer::_startingAmount,
+                platform::FieldRange{0, 10000});
     }
 
     void Start() override { InitializeStack(); }
@@ -32,8 +33,11 @@ public:
                 return;
             }
             objects.reserve(static_cast<size_t>(_startingAmount));
-            for (int i = 0; i < _startingAmount; ++i)
-                if (TPooledObject* o = pool->GetObject()) objects.push_back(o);
+            for (int i = 0; i < _startingAmount; ++i) {
+                TPooledObject* o = pool->GetObject();
+                if (!o) break;  // the pool has every object out (and said so): the stack starts with fewer
+                objects.push_back(o);
+            }
         }
         stack->InitializeWithObjects(objects);
     }

@@ -10,6 +10,9 @@
 #include "game/station/ShieldQueues.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/reflect/SceneData.h"
 
 namespace {
@@ -26,11 +29,13 @@ void Actor_ShieldGiver::Describe(platform::TypeBuilder<Actor_ShieldGiver>& t) {
 
 void Actor_ShieldGiver::TakeShield() {
     auto* pool = ShieldObjectPool::GetPool();
-    ShieldObject* shield = pool ? pool->GetObject() : nullptr;
-    if (!shield) {
+    if (!pool) {
         KelvoLogger::Error("No shield pool to take the policeman's broken shield from.", &GetSceneObject());
         return;
     }
+    // The spawner sends nobody in while the pool has every shield out (the pool says so once).
+    ShieldObject* shield = pool->GetObject();
+    if (!shield) return;
     _shieldObject.Reset(shield);
     platform::Transform& t = shield->Transform();
     t.SetParent(_shieldHoldPlace ? _shieldHoldPlace.Get() : &GetTransform(), true);
@@ -129,14 +134,18 @@ platform::Routine Actor_ShieldReceiver::Payment() {
             KelvoLogger::Warning("The policeman has no money pool or pile to pay into.", &GetSceneObject());
             break;
         }
-        if (Demo_MoneyObject* note = pool->GetObject()) {
-            note->SetValue(_valuePerMoneyObject);
-            const platform::Transform* from =
-                _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
-            note->Transform().SetPosition(from->Position());
-            pile->ReceiveObject(note);
-            ++GameplayCounters::Current().notesPaidOut;
+        Demo_MoneyObject* note = pool->GetObject();
+        if (!note) {
+            // Every note of the pool is out: he keeps this note's money and pays it once one is back.
+            --i;
+            co_await betweenNotes;
+            continue;
         }
+        note->SetValue(_valuePerMoneyObject);
+        const platform::Transform* from = _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
+        note->Transform().SetPosition(from->Position());
+        pile->ReceiveObject(note);
+        ++GameplayCounters::Current().notesPaidOut;
         co_await betweenNotes;
     }
     RaiseActionFinishedEvent();
@@ -265,6 +274,9 @@ Policeman* Spawner_Policeman::Spawn() {
         KelvoLogger::Warning("The policeman spawner needs a template and a giving queue.", &GetSceneObject());
         return nullptr;
     }
+    if (!CrowdHasRoom(*templ)) return nullptr;
+    // Each comes in holding a broken shield: while the pool has every shield out, nobody is sent in.
+    if (auto* shields = ShieldObjectPool::GetPool(); shields && !shields->CanGetObject()) return nullptr;
     const platform::Transform& at = _spawnPoint ? *_spawnPoint.Get() : GetTransform();
     Policeman* policeman = nullptr;
     while (!policeman && !_pool.empty()) {
@@ -288,6 +300,26 @@ Policeman* Spawner_Policeman::Spawn() {
     giverQueue->Join(policeman->GiverActor());
     _policemen.emplace_back(policeman);
     return policeman;
+}
+
+bool Spawner_Policeman::CrowdHasRoom(const Policeman& templ) {
+    // He walks in the navigation crowd of his agent type; with no room there he would stand at the
+    // door, so nobody is sent in until someone leaves.
+    const auto* agent = templ.GetComponent<platform::NavMeshAgent>();
+    const auto* navigation = platform::Engine::Current().TryGetSystem<platform::NavigationSystem>();
+    const platform::NavMeshSurface* surface =
+        agent && navigation ? navigation->SurfaceFor(agent->AgentTypeName()) : nullptr;
+    if (!surface || surface->HasRoomForAgent()) return true;
+    if (!_reportedCrowdFull) {
+        _reportedCrowdFull = true;
+        KelvoLogger::Warning("The navigation surface '" + surface->GetSceneObject().Name() +
+                                 "' is full (maxAgents " + std::to_string(surface->AgentCapacity()) +
+                                 ") with " + std::to_string(_policemen.size()) + " of _spawnCount " +
+                                 std::to_string(_spawnCount) +
+                                 " policemen in; the rest are sent in as others leave",
+                             &GetSceneObject());
+    }
+    return false;
 }
 
 void Spawner_Policeman::RemovePoliceman(Policeman* policeman) {

@@ -140,6 +140,7 @@ public:
 
 private:
     Policeman* Spawn();
+    bool CrowdHasRoom(const Policeman& templ);
 
     platform::Ref<Policeman> _shieldGiverTemplate;
     platform::Ref<Queue_ShieldGiver> _shieldGiverQueue;
@@ -150,4 +151,5 @@ private:
     float _time = 0;
     std::vector<platform::Ref<Policeman>> _policemen;
     std::vector<platform::Ref<Policeman>> _pool;
+    bool _reportedCrowdFull = false;
 };

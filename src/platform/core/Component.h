@@ -87,6 +87,7 @@ private:
     uint8_t _hooks = kHookAll;
     int _priority = 0;
     uint64_t _sequence = 0;
+    uint32_t _pendingHookSlots[3] = {};  // where it waits in each hook list's additions, if it does
     std::vector<uint32_t> _routineSlots;
 };
 

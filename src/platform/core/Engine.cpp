@@ -13,7 +13,9 @@ Time::State Time::_s;
 namespace {
 Engine* current = nullptr;
 
-bool EntryLess(int p, uint64_t s, int q, uint64_t t) { return p != q ? p < q : s < t; }
+bool EntryLess(int p, uint64_t s, int q, uint64_t t) {
+    return p != q ? p < q : s < t;
+}
 }  // namespace
 
 Engine::Engine() : Engine(Options{}) {}
@@ -36,7 +38,7 @@ Engine::Engine(Options options) : _options(options) {
 Engine::~Engine() {
     // Tear down like a scene unload: every object gets its disable and destroy hooks.
     for (Scene* scene : {_active, _persistent, _templates}) {
-        auto roots = scene->_roots;
+        auto roots = scene->_roots.Items();
         for (SceneObject* root : roots) DestroyNow(*root);
     }
     _routines.StopAll();
@@ -55,7 +57,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
 
 void Engine::SetFixedDeltaTime(double dt) {
     _options.fixedDeltaTime = dt;
@@ -67,33 +71,30 @@ void Engine::SetFixedDeltaTime(double dt) {
 SceneObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene) {
     _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *_objects.back();
+    o._objectSlot = _objects.size() - 1;
     o._scene = scene ? scene : _active;
     if (o._scene == _templates) {
         o._activeSelf = false;  // a template root is never active, so nothing inside it ever runs
         o._activeInHierarchy = false;
     }
-    o._scene->_roots.push_back(&o);
+    o._scene->_roots.PushBack(o);
     if (parent) o.GetTransform().SetParent(parent, false);
     return o;
 }
 
 void Engine::RootsChanged(SceneObject& o, SceneObject* oldParent) {
     Transform* parent = o.GetTransform().Parent();
-    if (!oldParent && parent) {
-        auto& roots = o._scene->_roots;
-        roots.erase(std::find(roots.begin(), roots.end(), &o));
-    }
+    if (!oldParent && parent && o._scene->_roots.Contains(o)) o._scene->_roots.Remove(o);
     Scene* scene = parent ? parent->GetSceneObject()._scene : o._scene;
-    if (oldParent && !parent) scene->_roots.push_back(&o);
+    if (oldParent && !parent) scene->_roots.PushBack(o);
     if (scene != o._scene) ForEachInSubtree(o, [scene](SceneObject& x) { x._scene = scene; });
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {
     SceneObject& root = object.GetTransform().Root().GetSceneObject();
     if (root._scene == _persistent) return;
-    auto& roots = root._scene->_roots;
-    roots.erase(std::find(roots.begin(), roots.end(), &root));
-    _persistent->_roots.push_back(&root);
+    if (root._scene->_roots.Contains(root)) root._scene->_roots.Remove(root);
+    _persistent->_roots.PushBack(root);
     ForEachInSubtree(root, [this](SceneObject& x) { x._scene = _persistent; });
 }
 
@@ -117,13 +118,23 @@ void Engine::Attach(SceneObject& owner, Component& c, uint8_t hooks) {
 
 // ---- Activation -----------------------------------------------------------------------------
 
-void Engine::BeginActivationBatch() { ++_batchDepth; }
+void Engine::BeginActivationBatch() {
+    ++_batchDepth;
+}
 
 void Engine::EndActivationBatch() {
     if (--_batchDepth > 0) return;
-    std::vector<Component*> batch;
+    RunBatch();
+}
+
+void Engine::RunBatch() {
+    std::vector<Ref<Component>> batch;
     batch.swap(_batch);
-    ActivateNow(batch);
+    std::vector<Component*> live;
+    live.reserve(batch.size());
+    for (const auto& ref : batch)
+        if (Component* c = ref.Get()) live.push_back(c);
+    ActivateNow(live);
 }
 
 void Engine::ApplyActivation(std::vector<Component*>& activated, std::vector<Component*>& deactivated) {
@@ -133,8 +144,9 @@ void Engine::ApplyActivation(std::vector<Component*>& activated, std::vector<Com
         _routines.StopAllOf(c);
     }
     if (activated.empty()) return;
-    if (_batchDepth > 0 || (activated.front()->_owner->_scene && activated.front()->_owner->_scene->_loading)) {
-        _batch.insert(_batch.end(), activated.begin(), activated.end());
+    if (_batchDepth > 0 ||
+        (activated.front()->_owner->_scene && activated.front()->_owner->_scene->_loading)) {
+        for (Component* c : activated) _batch.emplace_back(c);
         return;
     }
     ActivateNow(activated);
@@ -172,7 +184,7 @@ void Engine::EnableNow(Component& c) {
     if (c._hooks & kHookLateUpdate) _lateUpdates.Add(c);
     if (!c._started && !c._pendingStart) {
         c._pendingStart = true;
-        _pendingStarts.push_back(&c);
+        _pendingStarts.emplace_back(&c);
     }
     c.OnEnable();
 }
@@ -187,12 +199,15 @@ void Engine::DisableNow(Component& c) {
 
 // ---- Hook lists -----------------------------------------------------------------------------
 
-void Engine::HookList::Add(Component& c) { pending.push_back({c._priority, c._sequence, &c}); }
+void Engine::HookList::Add(Component& c) {
+    c._pendingHookSlots[which] = static_cast<uint32_t>(pending.size());
+    pending.push_back({c._priority, c._sequence, &c});
+}
 
 void Engine::HookList::Remove(Component& c) {
-    auto it = std::find_if(pending.begin(), pending.end(), [&](const Entry& e) { return e.component == &c; });
-    if (it != pending.end()) {
-        pending.erase(it);
+    const uint32_t slot = c._pendingHookSlots[which];
+    if (slot < pending.size() && pending[slot].component == &c) {
+        pending[slot].component = nullptr;
         return;
     }
     auto pos = std::lower_bound(entries.begin(), entries.end(), c, [](const Entry& e, const Component& x) {
@@ -209,11 +224,15 @@ void Engine::HookList::MergePending() {
         std::erase_if(entries, [](const Entry& e) { return e.component == nullptr; });
         tombstones = 0;
     }
+    std::erase_if(pending, [](const Entry& e) { return e.component == nullptr; });
     if (pending.empty()) return;
-    auto less = [](const Entry& a, const Entry& b) { return EntryLess(a.priority, a.sequence, b.priority, b.sequence); };
+    auto less = [](const Entry& a, const Entry& b) {
+        return EntryLess(a.priority, a.sequence, b.priority, b.sequence);
+    };
     std::sort(pending.begin(), pending.end(), less);
     merged.clear();
-    std::merge(entries.begin(), entries.end(), pending.begin(), pending.end(), std::back_inserter(merged), less);
+    std::merge(entries.begin(), entries.end(), pending.begin(), pending.end(), std::back_inserter(merged),
+               less);
     entries.swap(merged);
     pending.clear();
 }
@@ -230,13 +249,15 @@ void Engine::Dispatch(HookList& list, F call) {
 
 void Engine::RunStarts() {
     while (!_pendingStarts.empty()) {
-        std::vector<Component*> starting;
+        std::vector<Ref<Component>> starting;
         starting.swap(_pendingStarts);
-        std::stable_sort(starting.begin(), starting.end(), [](Component* a, Component* b) {
-            return EntryLess(a->_priority, a->_sequence, b->_priority, b->_sequence);
-        });
-        std::vector<Ref<Component>> refs(starting.begin(), starting.end());
-        for (auto& ref : refs) {
+        std::erase_if(starting, [](const Ref<Component>& r) { return !r; });
+        std::stable_sort(starting.begin(), starting.end(),
+                         [](const Ref<Component>& a, const Ref<Component>& b) {
+                             return EntryLess(a.Get()->_priority, a.Get()->_sequence, b.Get()->_priority,
+                                              b.Get()->_sequence);
+                         });
+        for (auto& ref : starting) {
             Component* c = ref.Get();
             if (!c) continue;
             c->_pendingStart = false;
@@ -264,7 +285,9 @@ void Engine::RunHooks(FramePhase phase) {
     for (size_t i = 0; i < list.size(); ++i) list[i].hook();
 }
 
-void Engine::Step() { Step(_options.frameTime); }
+void Engine::Step() {
+    Step(_options.frameTime);
+}
 
 void Engine::StepFrames(int frames) {
     for (int i = 0; i < frames && !_quitRequested; ++i) Step();
@@ -323,34 +346,35 @@ void Engine::Step(double realDelta) {
 void Engine::Destroy(SceneObject& object) {
     if (object._destroyRequested) return;
     object._destroyRequested = true;
-    object._engine->_destroyQueue.push_back(&object);
+    object._engine->_destroyQueue.emplace_back(&object);
 }
 
 void Engine::Destroy(Component& component) {
     if (component._destroyRequested) return;
     component._destroyRequested = true;
-    Engine::Current()._componentDestroyQueue.push_back(&component);
+    Engine::Current()._componentDestroyQueue.emplace_back(&component);
 }
 
-void Engine::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+void Engine::DestroyImmediate(SceneObject& object) {
+    DestroyNow(object);
+}
 
 void Engine::ProcessDestroys() {
     // Destroy hooks may destroy more; keep going until the queues are empty.
     while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
-        std::vector<Component*> components;
+        std::vector<Ref<Component>> components;
         components.swap(_componentDestroyQueue);
-        for (Component* c : components) DestroyComponentNow(*c);
-        std::vector<Ref<SceneObject>> objects(_destroyQueue.begin(), _destroyQueue.end());
-        _destroyQueue.clear();
+        for (auto& c : components)
+            if (c) DestroyComponentNow(*c);
+        std::vector<Ref<SceneObject>> objects;
+        objects.swap(_destroyQueue);
         for (auto& o : objects)
             if (o) DestroyNow(*o);
     }
 }
 
 void Engine::ForgetComponent(Component& c) {
-    if (c._pendingStart) std::erase(_pendingStarts, &c);
-    std::erase(_batch, &c);
-    std::erase(_componentDestroyQueue, &c);
+    // The waiting lists drop it by themselves once it is marked dead.
     _routines.StopAllOf(&c);
 }
 
@@ -381,7 +405,8 @@ void Engine::DestroyNow(SceneObject& object) {
         work = false;
         for (size_t i = 0; i < doomed.size(); ++i) {
             for (Transform* child : doomed[i]->GetTransform().Children()) {
-                if (doomedSet.insert(&child->GetSceneObject()).second) doomed.push_back(&child->GetSceneObject());
+                if (doomedSet.insert(&child->GetSceneObject()).second)
+                    doomed.push_back(&child->GetSceneObject());
             }
         }
         for (size_t i = 0; i < doomed.size(); ++i) {
@@ -413,11 +438,9 @@ void Engine::DestroyNow(SceneObject& object) {
         Transform& t = o->GetTransform();
         if (Transform* parent = t.Parent()) {
             if (doomedSet.count(&parent->GetSceneObject())) continue;
-            auto& siblings = const_cast<std::vector<Transform*>&>(parent->Children());
-            siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
-        } else if (o->_scene) {
-            auto& roots = o->_scene->_roots;
-            if (auto it = std::find(roots.begin(), roots.end(), o); it != roots.end()) roots.erase(it);
+            parent->_children.Remove(t);
+        } else if (o->_scene && o->_scene->_roots.Contains(*o)) {
+            o->_scene->_roots.Remove(*o);
         }
     }
     for (SceneObject* o : doomed) {
@@ -426,10 +449,21 @@ void Engine::DestroyNow(SceneObject& object) {
             c->MarkDead();
         }
         o->MarkDead();
-        std::erase(_destroyQueue, o);
     }
-    // Ownership is flat in _objects, so the order of freeing does not matter.
-    std::erase_if(_objects, [&](const std::unique_ptr<SceneObject>& p) { return doomedSet.count(p.get()) > 0; });
+    // Ownership is flat in _objects, so the order of freeing does not matter; each doomed object
+    // leaves its place by swapping with the last, and all are freed together once none is listed.
+    std::vector<std::unique_ptr<SceneObject>> freed;
+    freed.reserve(doomed.size());
+    for (SceneObject* o : doomed) {
+        const size_t slot = o->_objectSlot;
+        assert(slot < _objects.size() && _objects[slot].get() == o);
+        freed.push_back(std::move(_objects[slot]));
+        if (slot + 1 != _objects.size()) {
+            _objects[slot] = std::move(_objects.back());
+            _objects[slot]->_objectSlot = slot;
+        }
+        _objects.pop_back();
+    }
 }
 
 // ---- Scenes ---------------------------------------------------------------------------------
@@ -440,7 +474,7 @@ Scene& Engine::BeginScene(std::string name, int buildIndex) {
     _active = _scenes.back().get();
     _active->_loading = true;
     // The previous active scene is gone once its objects are.
-    if (old != _persistent && old != _templates && old->_roots.empty())
+    if (old != _persistent && old != _templates && old->_roots.Empty())
         std::erase_if(_scenes, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
     return *_active;
 }
@@ -448,18 +482,18 @@ Scene& Engine::BeginScene(std::string name, int buildIndex) {
 void Engine::FinishSceneLoad(Scene& scene) {
     scene._loading = false;
     if (_batchDepth > 0) return;  // the enclosing batch runs them
-    std::vector<Component*> batch;
-    batch.swap(_batch);
-    ActivateNow(batch);
+    RunBatch();
 }
 
-void Engine::LoadScene(int buildIndex) { _pendingLoad = buildIndex; }
+void Engine::LoadScene(int buildIndex) {
+    _pendingLoad = buildIndex;
+}
 
 void Engine::ProcessSceneLoad() {
     if (_pendingLoad < 0) return;
     int index = _pendingLoad;
     _pendingLoad = -1;
-    auto roots = _active->_roots;
+    auto roots = _active->_roots.Items();
     for (SceneObject* root : roots) DestroyNow(*root);
     if (!_sceneBuilder) {
         log::Error("cannot load scene {}: no scene builder is set", index);

@@ -53,7 +53,7 @@ public:
     uint64_t Serial() const { return _serial; }
 
     // ---- Frame loop ---------------------------------------------------------------------------
-    void Step();                      // one frame of the headless frame time
+    void Step();                         // one frame of the headless frame time
     void Step(double realDeltaSeconds);  // one frame of the given real time
     void StepFrames(int frames);
     void StepSeconds(double seconds);  // headless frames until that much real time has passed
@@ -158,9 +158,11 @@ private:
         Component* component;
     };
     struct HookList {
+        explicit HookList(int which) : which(which) {}
+        int which;  // the component's pending slot for this list (Component::_pendingHookSlots)
         std::vector<Entry> entries;
-        std::vector<Entry> pending;
-        std::vector<Entry> merged;  // kept for its capacity: merging allocates nothing once warm
+        std::vector<Entry> pending;  // added since the last merge; removed ones become holes
+        std::vector<Entry> merged;   // kept for its capacity: merging allocates nothing once warm
         size_t tombstones = 0;
         void Add(Component& c);
         void Remove(Component& c);
@@ -169,6 +171,7 @@ private:
     template <class F>
     void Dispatch(HookList& list, F call);
     void RunStarts();
+    void RunBatch();
     void RunFixedSteps();
     void RunHooks(FramePhase phase);
     void ProcessDestroys();
@@ -187,12 +190,16 @@ private:
     Scene* _persistent = nullptr;
     Scene* _active = nullptr;
     Scene* _templates = nullptr;
+    // Every object, in no particular order: each knows its place, so removing one is a swap with the
+    // last.
     std::vector<std::unique_ptr<SceneObject>> _objects;
-    HookList _updates, _fixedUpdates, _lateUpdates;
-    std::vector<Component*> _pendingStarts;
-    std::vector<SceneObject*> _destroyQueue;
-    std::vector<Component*> _componentDestroyQueue;
-    std::vector<Component*> _batch;
+    HookList _updates{0}, _fixedUpdates{1}, _lateUpdates{2};
+    // Waiting lists hold Refs: an entry destroyed meanwhile reads empty and is skipped, so destroying
+    // never has to search them.
+    std::vector<Ref<Component>> _pendingStarts;
+    std::vector<Ref<SceneObject>> _destroyQueue;
+    std::vector<Ref<Component>> _componentDestroyQueue;
+    std::vector<Ref<Component>> _batch;
     int _batchDepth = 0;
     int _pendingLoad = -1;
     SceneBuilder _sceneBuilder;

@@ -1,8 +1,12 @@
 #pragma once
 // A generic pool of reusable objects with four callbacks. Get takes the most recently returned object
-// (or creates one); Release stores it, unless `maxSize` objects are stored already, in which case it
-// is destroyed. Double release is not detected: callers return each object exactly once.
-// Stored objects are held through Ref, so one destroyed behind the pool's back is simply skipped.
+// (or creates one); Release stores it. `maxSize` bounds how many objects of the pool exist at once,
+// stored and handed out together: at that many, Get hands out nothing (null) until one comes back, so
+// no amount of demand grows a pool without bound. An object released while the pool already holds
+// `maxSize` (one bound to it from outside) is destroyed. Double release is not detected: callers
+// return each object exactly once.
+// Stored objects are held through Ref, so one destroyed behind the pool's back is simply skipped and
+// no longer counted.
 #include <functional>
 #include <vector>
 
@@ -30,27 +34,44 @@ public:
             _stored.pop_back();
         }
         if (!item) {
+            if (_active >= _maxSize) return nullptr;  // every object the pool may have is out
             item = _create ? _create() : nullptr;
             if (!item) return nullptr;
-            if (++_countAll > _largestCountAll) _largestCountAll = _countAll;
         }
+        ++_active;
+        if (CountAll() > _largestCountAll) _largestCountAll = CountAll();
         if (_onGet) _onGet(item);
         return item;
     }
 
     void Release(T* item) {
         if (!item) return;
+        if (_active > 0) --_active;
         if (_onRelease) _onRelease(item);
-        if (static_cast<int>(_stored.size()) < _maxSize) {
+        if (CountAll() < _maxSize) {
             _stored.emplace_back(item);
-        } else {
-            --_countAll;
-            if (_onDestroy) _onDestroy(item);
+        } else if (_onDestroy) {
+            _onDestroy(item);
         }
     }
 
+    // An object handed out is gone for good without coming back (destroyed with whatever held it):
+    // its place is free again.
+    void Forget() {
+        if (_active > 0) --_active;
+    }
+
+    // Whether Get would hand out an object now.
+    bool CanGet() const {
+        for (auto it = _stored.rbegin(); it != _stored.rend(); ++it)
+            if (*it) return true;
+        return _active < _maxSize && _create;
+    }
+
     int CountInactive() const { return static_cast<int>(_stored.size()); }
-    int CountAll() const { return _countAll; }
+    int CountActive() const { return _active; }
+    // Stored and handed out: never more than MaxSize().
+    int CountAll() const { return static_cast<int>(_stored.size()) + _active; }
     // The most objects of this pool that existed at once, stored or handed out: how far it grew.
     int LargestCountAll() const { return _largestCountAll; }
     int MaxSize() const { return _maxSize; }
@@ -58,7 +79,6 @@ public:
     void Clear() {
         for (auto& r : _stored)
             if (T* item = r.Get(); item && _onDestroy) _onDestroy(item);
-        _countAll -= static_cast<int>(_stored.size());
         _stored.clear();
     }
 
@@ -67,7 +87,7 @@ private:
     std::function<void(T*)> _onGet, _onRelease, _onDestroy;
     std::vector<Ref<T>> _stored;
     int _maxSize;
-    int _countAll = 0;
+    int _active = 0;  // handed out and not yet released
     int _largestCountAll = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SlotList.h"
+
 namespace platform {
 
 class SceneObject;
@@ -13,15 +15,18 @@ public:
     Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
     const std::string& Name() const { return _name; }
     int BuildIndex() const { return _buildIndex; }
-    const std::vector<SceneObject*>& Roots() const { return _roots; }
+    const std::vector<SceneObject*>& Roots() const { return _roots.Items(); }
     bool IsLoading() const { return _loading; }
 
 private:
     friend class Engine;
     friend class SceneObject;
+    struct RootSlot {
+        static size_t& Of(const SceneObject& o);  // the object's place among the roots
+    };
     std::string _name;
     int _buildIndex;
-    std::vector<SceneObject*> _roots;
+    detail::SlotList<SceneObject, RootSlot> _roots;
     bool _loading = false;
 };
 

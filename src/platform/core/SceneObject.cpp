@@ -1,7 +1,5 @@
 #include "platform/core/SceneObject.h"
 
-#include <algorithm>
-
 #include "platform/core/Engine.h"
 
 namespace platform {
@@ -44,12 +42,18 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8
     return c;
 }
 
-bool SceneObject::SurvivesSceneLoads() const { return _scene == &_engine->PersistentScene(); }
+bool SceneObject::SurvivesSceneLoads() const {
+    return _scene == &_engine->PersistentScene();
+}
+
+size_t& Scene::RootSlot::Of(const SceneObject& o) {
+    return o._rootSlot;
+}
 
 size_t SceneObject::RootIndex() const {
     if (!_scene) return 0;
-    auto& roots = _scene->_roots;
-    return static_cast<size_t>(std::find(roots.begin(), roots.end(), this) - roots.begin());
+    const auto& roots = _scene->_roots;
+    return roots.Contains(*this) ? roots.IndexOf(*this) : roots.Size();
 }
 
 void SceneObject::OnParentChanged(SceneObject* oldParent) {

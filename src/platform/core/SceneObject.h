@@ -73,6 +73,8 @@ private:
 
     Engine* _engine;
     Transform _transform;
+    mutable size_t _rootSlot = 0;  // the place among its scene's roots, while it is one
+    size_t _objectSlot = 0;        // the place in the engine's list of all objects
     std::vector<std::unique_ptr<Component>> _components;
     Scene* _scene = nullptr;
     bool _activeSelf = true;

@@ -7,12 +7,14 @@
 
 namespace platform {
 
-const Object* detail::TransformOwner(const Transform* t) { return &t->GetSceneObject(); }
+const Object* detail::TransformOwner(const Transform* t) {
+    return &t->GetSceneObject();
+}
 
 void Transform::Invalidate() {
     if (_dirty) return;  // the subtree below is already invalid
     _dirty = true;
-    for (Transform* c : _children) c->Invalidate();
+    for (Transform* c : _children.Items()) c->Invalidate();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -27,8 +29,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     _localScale = s;
     Invalidate();
 }
-glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return ToEuler(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(Euler(degrees));
+}
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (_dirty) {
@@ -45,9 +51,13 @@ const glm::mat4& Transform::LocalToWorld() const {
     return _localToWorld;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 glm::quat Transform::Rotation() const {
     LocalToWorld();
@@ -68,17 +78,27 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * q : q);
 }
 
-glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return ToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(Euler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
     SetRotation(q);
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(LocalToWorld() * glm::vec4(p, 1.f));
@@ -86,7 +106,9 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(WorldToLocal() * glm::vec4(p, 1.f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return Rotation() * d;
+}
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(Rotation()) * d;
 }
@@ -115,8 +137,7 @@ void Transform::Translate(const glm::vec3& delta, bool relativeToSelf) {
 
 void Transform::Detach() {
     if (!_parent) return;
-    auto& siblings = _parent->_children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    _parent->_children.Remove(*this);
     _parent = nullptr;
 }
 
@@ -129,7 +150,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     Transform* old = _parent;
     Detach();
     _parent = parent;
-    if (parent) parent->_children.push_back(this);
+    if (parent) parent->_children.PushBack(*this);
     _dirty = false;
     Invalidate();
     if (keepWorldPose) {
@@ -145,15 +166,12 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
 
 size_t Transform::SiblingIndex() const {
     if (!_parent) return _owner->RootIndex();
-    auto& s = _parent->_children;
-    return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+    return _parent->_children.IndexOf(*this);
 }
 
 void Transform::SetSiblingIndex(size_t index) {
     if (!_parent) return;
-    auto& s = _parent->_children;
-    s.erase(std::find(s.begin(), s.end(), this));
-    s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
+    _parent->_children.Move(*this, index);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -162,7 +180,7 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : current->_children) {
+        for (Transform* c : current->_children.Items()) {
             if (c->GetSceneObject().Name() == part) {
                 next = c;
                 break;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/SlotList.h"
+
 namespace platform {
 
 class SceneObject;
@@ -58,9 +60,9 @@ public:
     // Hierarchy. With keepWorldPose the object stays where it is in the world.
     Transform* Parent() const { return _parent; }
     void SetParent(Transform* parent, bool keepWorldPose = true);
-    size_t ChildCount() const { return _children.size(); }
-    Transform* GetChild(size_t index) const { return _children[index]; }
-    const std::vector<Transform*>& Children() const { return _children; }
+    size_t ChildCount() const { return _children.Size(); }
+    Transform* GetChild(size_t index) const { return _children.At(index); }
+    const std::vector<Transform*>& Children() const { return _children.Items(); }
     size_t SiblingIndex() const;
     void SetSiblingIndex(size_t index);
     Transform* Find(std::string_view childName) const;  // direct children, or "a/b/c" paths
@@ -68,6 +70,11 @@ public:
     bool IsChildOf(const Transform& other) const;  // true for itself too
 
 private:
+    friend class Engine;  // unlinks destroyed objects without the re-parenting hooks
+    struct ChildSlot {
+        static size_t& Of(const Transform& t) { return t._childSlot; }
+    };
+
     void Invalidate();
     void Detach();
 
@@ -76,7 +83,8 @@ private:
     glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _localScale{1.f};
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    detail::SlotList<Transform, ChildSlot> _children;
+    mutable size_t _childSlot = 0;  // the place among the parent's children
     mutable glm::mat4 _localToWorld{1.f};
     mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable bool _dirty = true;

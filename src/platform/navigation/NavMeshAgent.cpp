@@ -25,13 +25,15 @@ constexpr float kTurnMinSpeed = 0.1f;
 }  // namespace
 
 void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
+    // Negative values (-1 is written) stand for the agent type's value.
+    using L = NavigationLimits;
     t.Field("agentTypeName", &NavMeshAgent::_agentTypeName)
-        .Field("speed", &NavMeshAgent::_speed)
-        .Field("acceleration", &NavMeshAgent::_acceleration)
+        .Field("speed", &NavMeshAgent::_speed, FieldRange{-1, L::kMaxSpeed})
+        .Field("acceleration", &NavMeshAgent::_acceleration, FieldRange{-1, L::kMaxAcceleration})
         .Field("angularSpeed", &NavMeshAgent::_angularSpeed)
         .Field("stoppingDistance", &NavMeshAgent::_stoppingDistance)
-        .Field("radius", &NavMeshAgent::_radius)
-        .Field("height", &NavMeshAgent::_height)
+        .Field("radius", &NavMeshAgent::_radius, FieldRange{-1, L::kMaxAgentRadius})
+        .Field("height", &NavMeshAgent::_height, FieldRange{-1, L::kMaxAgentHeight})
         .Field("updateRotation", &NavMeshAgent::_updateRotation)
         .Field("isStopped", &NavMeshAgent::_isStopped)
         .Field("obstacleAvoidanceType", &NavMeshAgent::_obstacleAvoidanceType)
@@ -69,10 +71,19 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::Attach(NavMeshSurface& surface) {
     _surface.Reset(&surface);
-    if (!Place(GetTransform().Position())) {
-        log::Warn("navigation: agent '{}' is not near its navigation surface '{}'; it stands until warped",
-                  GetSceneObject().Name(), surface.GetSceneObject().Name());
-        return;
+    switch (Place(GetTransform().Position())) {
+        case Placement::Done:
+            break;
+        case Placement::OffSurface:
+            log::Warn(
+                "navigation: agent '{}' is not near its navigation surface '{}'; it stands until warped",
+                GetSceneObject().Name(), surface.GetSceneObject().Name());
+            return;
+        case Placement::CrowdFull:
+            // Waits off the surface (the surface said once that it is full) and steps on when another
+            // agent leaves.
+            _surface.Reset();
+            return;
     }
     // Stepping onto a rebuilt surface: carry on with the trip.
     if (_state == State::Pending || _state == State::Following) {
@@ -82,38 +93,69 @@ void NavMeshAgent::Attach(NavMeshSurface& surface) {
 
 void NavMeshAgent::Detach() {
     NavMeshSurface* surface = _surface.Get();
-    if (_index >= 0 && surface && surface->Runtime() && surface->Runtime()->crowd)
-        surface->Runtime()->crowd->removeAgent(_index);
+    navdetail::NavMeshRuntime* rt = surface ? surface->Runtime() : nullptr;
+    if (_index >= 0 && rt && rt->crowd) {
+        rt->crowd->removeAgent(_index);
+        --rt->agentCount;
+    }
     _index = -1;
     _surface.Reset();
 }
 
-bool NavMeshAgent::Place(Vec3 position) {
+NavMeshAgent::Placement NavMeshAgent::Place(Vec3 position) {
     NavMeshSurface* surface = _surface.Get();
     navdetail::NavMeshRuntime* rt = surface ? surface->Runtime() : nullptr;
+    if (!rt || !rt->crowd) return Placement::OffSurface;
+    if (_index < 0 && rt->agentCount >= rt->capacity) {
+        // However many more are spawned, this is said once per surface build, not once per agent.
+        if (!rt->reportedFull) {
+            rt->reportedFull = true;
+            log::Warn(
+                "navigation: surface '{}' holds no more agents (maxAgents {}); '{}' and any more wait off "
+                "it until others leave",
+                surface->GetSceneObject().Name(), rt->capacity, GetSceneObject().Name());
+        }
+        return Placement::CrowdFull;
+    }
     Vec3 onMesh;
-    if (!rt || !rt->crowd || !surface->SamplePosition(position, onMesh)) return false;
-    if (_index >= 0) rt->crowd->removeAgent(_index);
+    if (!surface->SamplePosition(position, onMesh)) return Placement::OffSurface;
+    if (_index >= 0) {
+        rt->crowd->removeAgent(_index);
+        --rt->agentCount;
+    }
     _brakeSpeed = kInfinity;
     _tailValid = false;
     dtCrowdAgentParams params{};
     _index = rt->crowd->addAgent(Ptr(onMesh), &params);
-    if (_index < 0) {
-        log::Warn("navigation: surface '{}' holds no more agents (maxAgents {}); '{}' stands",
-                  surface->GetSceneObject().Name(), surface->maxAgents, GetSceneObject().Name());
-        return false;
-    }
+    if (_index < 0) return Placement::CrowdFull;  // the count above keeps this from happening
+    ++rt->agentCount;
     PushParameters();
     GetTransform().SetPosition(onMesh);
     _lastPosition = GetTransform().Position();
-    return true;
+    return Placement::Done;
 }
 
 void NavMeshAgent::PushParameters() {
-    dtCrowd* crowd = _surface->Runtime()->crowd.get();
+    navdetail::NavMeshRuntime* rt = _surface->Runtime();
+    dtCrowd* crowd = rt->crowd.get();
     dtCrowdAgentParams p{};
-    const float radius = std::max(_radius, 0.05f);
-    p.radius = _radius;
+    // The crowd searches for neighbours and walls over a range that grows with the radius, in a grid
+    // sized for its widest agent: an agent wider than that would make every frame slower without
+    // bound, so it walks as wide as the crowd allows.
+    float crowdRadius = _radius;
+    if (crowdRadius > rt->crowdRadius) {
+        if (!_radiusReported) {
+            _radiusReported = true;
+            log::Error(
+                "navigation: agent '{}': radius {} is wider than surface '{}' makes room for ({}, twice "
+                "the radius of agent type '{}'); it walks as radius {}",
+                GetSceneObject().Name(), _radius, _surface->GetSceneObject().Name(), rt->crowdRadius,
+                _agentTypeName, rt->crowdRadius);
+        }
+        crowdRadius = rt->crowdRadius;
+    }
+    const float radius = std::max(crowdRadius, 0.05f);
+    p.radius = crowdRadius;
     p.height = _height;
     p.maxAcceleration = _acceleration;
     p.maxSpeed = _isStopped ? 0.0f : std::min(_speed, _brakeSpeed);
@@ -186,8 +228,10 @@ bool NavMeshAgent::Warp(Vec3 position) {
     if (!_surface && system) {
         if (NavMeshSurface* s = system->SurfaceFor(_agentTypeName)) _surface.Reset(s);
     }
-    if (!Place(position)) {
-        log::Debug("navigation: agent '{}' cannot warp to ({}, {}, {}): no surface there",
+    const Placement placed = Place(position);
+    if (placed == Placement::CrowdFull) _surface.Reset();  // waits for room like any newcomer
+    if (placed != Placement::Done) {
+        log::Debug("navigation: agent '{}' cannot warp to ({}, {}, {}): no surface there, or no room on it",
                    GetSceneObject().Name(), position.x, position.y, position.z);
         return false;
     }
@@ -196,6 +240,11 @@ bool NavMeshAgent::Warp(Vec3 position) {
 }
 
 // ---- Queries ------------------------------------------------------------------------------------
+
+float NavMeshAgent::WalkingRadius() const {
+    if (_index < 0) return _radius;
+    return _surface->Runtime()->crowd->getAgent(_index)->params.radius;
+}
 
 Vec3 NavMeshAgent::Velocity() const {
     if (_index < 0) return Vec3{0};
@@ -271,7 +320,7 @@ void NavMeshAgent::BeforeCrowdUpdate() {
     const Vec3 moved = position - _lastPosition;
     if (glm::dot(moved, moved) > 1e-8f) {
         // Someone moved the object: the agent goes with it and carries on with its trip.
-        if (Place(position)) {
+        if (Place(position) == Placement::Done) {
             if ((_state == State::Pending || _state == State::Following) && !RequestDestination())
                 _state = State::None;
         } else {

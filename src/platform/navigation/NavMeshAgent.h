@@ -68,6 +68,9 @@ public:
     // ---- Shape and avoidance -------------------------------------------------------------------------
     const std::string& AgentTypeName() const { return _agentTypeName; }
     float Radius() const { return _radius; }
+    // The radius it walks with in its crowd: Radius(), narrowed to the widest agent its surface's crowd
+    // makes room for (NavMeshAgentType::CrowdRadius). Radius() while it is on no crowd.
+    float WalkingRadius() const;
     void SetRadius(float r) { _radius = r < 0 ? 0 : r; }
     float Height() const { return _height; }
     void SetHeight(float h) { _height = h < 0.01f ? 0.01f : h; }
@@ -90,13 +93,14 @@ public:
 private:
     friend class NavigationSystem;
     enum class State { None, Pending, Following, Arrived };
+    enum class Placement { Done, OffSurface, CrowdFull };
 
     // Called by the system.
     void Attach(NavMeshSurface& surface);
     void Detach();
     void BeforeCrowdUpdate();
     void AfterCrowdUpdate(float dt);
-    bool Place(Vec3 position);  // (re)adds to the crowd at the nearest surface point; false off the surface
+    Placement Place(Vec3 position);  // (re)adds to the crowd at the nearest surface point
     void PushParameters();
     bool RequestDestination();
     float CornerDistance(bool& reachesEnd, Vec3& lastCorner) const;
@@ -131,6 +135,7 @@ private:
     mutable Vec3 _tailCorner{0};
     mutable float _tailLength = 0;
     float _brakeSpeed = kInfinity;
+    bool _radiusReported = false;  // wider than its crowd makes room for: said once
 };
 
 }  // namespace platform

@@ -47,6 +47,12 @@ struct NavMeshRuntime {
     std::unique_ptr<dtCrowd, MeshDeleter> crowd;
     dtQueryFilter filter;
     int polygonCount = 0;
+    // What the crowd was made for: how many agents, and the widest one (agents are narrowed to it,
+    // which bounds the crowd's neighbour search however wide one is set).
+    int capacity = 0;
+    float crowdRadius = 0;
+    int agentCount = 0;
+    bool reportedFull = false;  // "holds no more agents" is said once per build
     // Scratch for straight-path queries, so asking for a remaining distance allocates nothing.
     float straight[kMaxStraightPath * 3];
     unsigned char straightFlags[kMaxStraightPath];

@@ -26,8 +26,8 @@ constexpr AvoidanceQuality kQualities[] = {{5, 1, 1}, {5, 2, 1}, {6, 2, 2}, {7, 
 
 void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("agentTypeName", &NavMeshSurface::agentTypeName)
-        .Field("agentRadius", &NavMeshSurface::agentRadius)
-        .Field("agentHeight", &NavMeshSurface::agentHeight)
+        .Field("agentRadius", &NavMeshSurface::agentRadius, FieldRange{-1, NavigationLimits::kMaxAgentRadius})
+        .Field("agentHeight", &NavMeshSurface::agentHeight, FieldRange{-1, NavigationLimits::kMaxAgentHeight})
         .Field("maxSlope", &NavMeshSurface::maxSlope)
         .Field("maxClimb", &NavMeshSurface::maxClimb)
         .Field("cellSize", &NavMeshSurface::cellSize)
@@ -47,6 +47,14 @@ bool NavMeshSurface::HasNavMesh() const {
 
 int NavMeshSurface::PolygonCount() const {
     return _runtime ? _runtime->polygonCount : 0;
+}
+
+int NavMeshSurface::AgentCapacity() const {
+    return HasNavMesh() ? _runtime->capacity : 0;
+}
+
+int NavMeshSurface::AgentCount() const {
+    return HasNavMesh() ? _runtime->agentCount : 0;
 }
 
 void NavMeshSurface::Awake() {
@@ -96,11 +104,13 @@ void NavMeshSurface::BuildNavMesh() {
         runtime->crowd.reset(dtAllocCrowd());
         // The crowd's grid and placement box are sized by its widest agent; agents may be wider than
         // the type, so leave room.
-        const float widest = std::max(type.radius * 2.0f, 0.5f);
+        const float widest = type.CrowdRadius();
         const int capacity = Clamp(maxAgents, 1, kMaxAgentsLimit);
         if (capacity != maxAgents)
             log::Warn("navigation: surface '{}' asks for room for {} agents; it gets {}",
                       GetSceneObject().Name(), maxAgents, capacity);
+        runtime->capacity = capacity;
+        runtime->crowdRadius = widest;
         if (!runtime->crowd || !runtime->crowd->init(capacity, widest, runtime->mesh.get())) {
             error = "the crowd could not be made";
             ok = false;

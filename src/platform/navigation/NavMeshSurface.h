@@ -50,6 +50,11 @@ public:
     void BuildNavMesh();
     bool HasNavMesh() const;
     int PolygonCount() const;
+    // How many agents its crowd holds (0 without a mesh), and how many stand on it now. Agents beyond
+    // the capacity wait off the crowd (said once) and step on as others leave.
+    int AgentCapacity() const;
+    int AgentCount() const;
+    bool HasRoomForAgent() const { return AgentCount() < AgentCapacity(); }
     double LastBuildMilliseconds() const { return _lastBuildMilliseconds; }
     // The agent type values the surface was last built with (overrides applied).
     const NavMeshAgentType& BuiltAgentType() const { return _built; }

@@ -13,13 +13,14 @@ const NavMeshAgentType kCar{"Car", 1.2f, 1.6f, 30.0f, 0.2f, 8.0f, 10.0f, 180.0f,
 }  // namespace
 
 void NavMeshAgentType::Describe(TypeBuilder<NavMeshAgentType>& t) {
+    using L = NavigationLimits;
     t.Field("name", &NavMeshAgentType::name)
-        .Field("radius", &NavMeshAgentType::radius)
-        .Field("height", &NavMeshAgentType::height)
+        .Field("radius", &NavMeshAgentType::radius, FieldRange{0, L::kMaxAgentRadius})
+        .Field("height", &NavMeshAgentType::height, FieldRange{0, L::kMaxAgentHeight})
         .Field("maxSlope", &NavMeshAgentType::maxSlope)
         .Field("maxClimb", &NavMeshAgentType::maxClimb)
-        .Field("speed", &NavMeshAgentType::speed)
-        .Field("acceleration", &NavMeshAgentType::acceleration)
+        .Field("speed", &NavMeshAgentType::speed, FieldRange{0, L::kMaxSpeed})
+        .Field("acceleration", &NavMeshAgentType::acceleration, FieldRange{0, L::kMaxAcceleration})
         .Field("angularSpeed", &NavMeshAgentType::angularSpeed)
         .Field("stoppingDistance", &NavMeshAgentType::stoppingDistance);
 }

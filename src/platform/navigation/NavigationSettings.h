@@ -14,6 +14,16 @@ namespace platform {
 template <class T>
 class TypeBuilder;
 
+// The widest, tallest and fastest agents data may ask for; anything beyond is refused at load. A
+// crowd's work each frame grows with the size of its agents (one agent a kilometre wide made every
+// frame last a tenth of a second), and no walker of this game comes near these.
+struct NavigationLimits {
+    static constexpr double kMaxAgentRadius = 10;     // metres
+    static constexpr double kMaxAgentHeight = 20;     // metres
+    static constexpr double kMaxSpeed = 100;          // metres per second
+    static constexpr double kMaxAcceleration = 1000;  // metres per second squared
+};
+
 struct NavMeshAgentType {
     std::string name = "Humanoid";
     float radius = 0.5f;
@@ -24,6 +34,10 @@ struct NavMeshAgentType {
     float acceleration = 8.0f;
     float angularSpeed = 360.0f;  // degrees per second
     float stoppingDistance = 0.0f;
+
+    // The widest agent a crowd built for this type makes room for: agents may be somewhat wider than
+    // their type, up to twice as wide. A wider one walks in the crowd as this wide.
+    float CrowdRadius() const { return radius * 2.0f > 0.5f ? radius * 2.0f : 0.5f; }
 
     static void Describe(TypeBuilder<NavMeshAgentType>& t);
 };

@@ -89,8 +89,10 @@ void NavigationSystem::AddAgent(NavMeshAgent& agent) {
 }
 
 void NavigationSystem::RemoveAgent(NavMeshAgent& agent) {
+    const bool leftACrowd = agent.IsOnNavMesh();
     agent.Detach();
     std::erase(_agents, &agent);
+    if (leftACrowd) SeatWaitingAgents();  // one waiting for room in a full crowd may step on
 }
 
 void NavigationSystem::Tick(float dt) {

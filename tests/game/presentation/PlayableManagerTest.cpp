@@ -125,14 +125,15 @@ TEST_F(PlayableManagerTest, ObjectsAreCreatedUnderTheirIdsDefaultParentOrAtTheSc
 TEST_F(PlayableManagerTest, PoolsKeepAtMostMaxSizeObjectsAndCreateRunsOncePerObject) {
     auto& templ = MakeTemplate<CountingPlayable>("Spark");
     MakeManager({Entry("spark", templ, 0, 1)});
-    std::vector<platform::Ref<PlayablePooledObject>> taken;
-    for (int i = 0; i < 3; ++i) taken.emplace_back(PlayableManager::GetPlayable("spark"));
-    for (auto& p : taken) EXPECT_EQ(static_cast<CountingPlayable*>(p.Get())->creates, 1);
+    platform::Ref<PlayablePooledObject> first(PlayableManager::GetPlayable("spark"));
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(PlayableManager::GetPlayable("spark"), nullptr) << "its one object is out";
     Seconds(1.05);
     EXPECT_EQ(Inner("spark")->CountInactive(), 1);
-    int alive = 0;
-    for (auto& p : taken) alive += p ? 1 : 0;
-    EXPECT_EQ(alive, 1) << "objects returned to a full pool are destroyed";
+    EXPECT_EQ(PlayableManager::GetPlayable("spark"), first.Get()) << "the same object, handed out again";
+    EXPECT_EQ(static_cast<CountingPlayable*>(first.Get())->creates, 1);
+    EXPECT_EQ(Inner("spark")->LargestCountAll(), 1);
 }
 
 TEST_F(PlayableManagerTest, ADuplicateIdKeepsTheFirstEntryAndIsReported) {

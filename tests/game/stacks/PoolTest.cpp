@@ -1,6 +1,7 @@
 // Global pools hand out copies of a template and take them back; the initializer fills a stack
 // from its pool when the scene begins.
 #include "StacksTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace stacks_test {
 namespace {
@@ -50,7 +51,9 @@ TEST_F(PoolTest, FirstGetCreatesOnceThenSpawnsAndReleaseGetReusesTheSameObject) 
 TEST_F(PoolTest, ReleaseWhileMaxSizeObjectsAreStoredDestroysTheObject) {
     auto& pool = MakePool<Box>(MakeTemplate<Box>("BoxTemplate"), 0, 1);
     Box* kept = pool.GetObject();
-    Box* extra = pool.GetObject();
+    // The pool makes no second object; one made elsewhere and bound to it comes back to a full pool.
+    Box* extra = MakeTemplate<Box>("Outsider").GetComponent<Box>();
+    pool.InitializeObject(extra);
     platform::Ref<Box> extraRef(extra);
 
     kept->ReturnToPool();
@@ -62,6 +65,50 @@ TEST_F(PoolTest, ReleaseWhileMaxSizeObjectsAreStoredDestroysTheObject) {
     Frames(1);
     EXPECT_FALSE(extraRef) << "its scene object is gone at the end of the frame";
     EXPECT_EQ(pool.GetObject(), kept);
+}
+
+// `_maxSize` bounds the objects of a pool that exist at once, stored and handed out together: however
+// many are asked for, the pool hands out nothing more at that many, says so once, and serves again
+// (the most recently returned first) as soon as one comes back.
+TEST_F(PoolTest, NeverMoreThanMaxSizeObjectsExistAndAFullPoolSaysSoOnce) {
+    for (const int maxSize : {1, 5}) {
+        SCOPED_TRACE(maxSize);
+        testing_support::LogCapture log;
+        auto& pool = MakePool<Box>(MakeTemplate<Box>("BoxTemplate"), 2, maxSize);
+        std::vector<Box*> out;
+        for (int i = 0; i < maxSize + 50; ++i)
+            if (Box* b = pool.GetObject()) out.push_back(b);
+        EXPECT_EQ(static_cast<int>(out.size()), maxSize);
+        EXPECT_EQ(pool.InnerPool()->CountAll(), maxSize);
+        EXPECT_EQ(pool.LargestSize(), maxSize);
+        EXPECT_FALSE(pool.CanGetObject());
+        EXPECT_EQ(log.Warnings("has all of its _maxSize " + std::to_string(maxSize) + " objects out"), 1);
+
+        Box* back = out.front();
+        back->ReturnToPool();
+        EXPECT_TRUE(pool.CanGetObject());
+        EXPECT_EQ(pool.GetObject(), back);
+        EXPECT_EQ(pool.GetObject(), nullptr);
+        EXPECT_EQ(log.Warnings("objects out"), 1) << "said once per pool";
+        EXPECT_EQ(Box::counts.created, maxSize);
+        engine.DestroyImmediate(pool.GetSceneObject());
+        Box::counts = {};
+    }
+}
+
+// An object destroyed while handed out (with whatever carried it) never comes back: its place in
+// the pool is free again, or a bounded pool would shrink for good.
+TEST_F(PoolTest, AnObjectDestroyedWhileHandedOutGivesItsPlaceBack) {
+    auto& pool = MakePool<Box>(MakeTemplate<Box>("BoxTemplate"), 0, 2);
+    platform::SceneObject& carrier = Make("Carrier");
+    for (int i = 0; i < 2; ++i) pool.GetObject()->Transform().SetParent(&carrier.GetTransform(), true);
+    EXPECT_FALSE(pool.CanGetObject());
+    platform::Engine::Destroy(carrier);
+    Frames(1);
+    EXPECT_EQ(pool.InnerPool()->CountAll(), 0);
+    EXPECT_NE(pool.GetObject(), nullptr);
+    EXPECT_NE(pool.GetObject(), nullptr);
+    EXPECT_EQ(Box::counts.created, 4);
 }
 
 TEST_F(PoolTest, PoolsOfDifferentTypesAreIndependent) {

@@ -6,13 +6,16 @@
 #include "StationTestSupport.h"
 #include "game/station/Policeman.h"
 #include "game/station/ShieldQueues.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "support/LogCapture.h"
 
 namespace station_test {
 namespace {
 
 // The counters (StationScene.h) with a cashier standing far off until moved.
-std::string CountersScene(int spawnCount, float receiveInterval = 0.5f) {
-    return Counters(spawnCount, receiveInterval, false) + R"(
+std::string CountersScene(int spawnCount, float receiveInterval = 0.5f, int moneyMaxSize = 1000) {
+    return Counters(spawnCount, receiveInterval, false, moneyMaxSize) + R"(
         {"name": "Cashier", "position": [100, 0, 100], "components": [
             {"type": "SphereCollider", "radius": 0.3}, {"type": "Worker_Cashier"}]})";
 }
@@ -187,6 +190,66 @@ TEST_F(ShieldQueuesTest, APolicemanWhoWalkedOutComesBackAsTheNextSpawnAndPlaysTh
     EXPECT_EQ(Policemen(true), 2) << "no copy beyond the two";
     EXPECT_EQ(visits.back().shieldPoolSize, visits[2].shieldPoolSize)
         << "the shields taken out come back to the pool";
+}
+
+// Every policeman comes in holding a broken shield from the pool, so a spawn count above what the
+// pool may have sends in only as many as there are shields, and the pool says once that it is out.
+TEST_F(ShieldQueuesTest, ASpawnCountAboveTheShieldPoolSendsInOnlyAsManyAsThereAreShields) {
+    testing_support::LogCapture log;
+    BuildScene(CountersScene(12, 0.5f), 3);
+    Seconds(10);
+    EXPECT_EQ(Policemen(true), 3);
+    EXPECT_EQ(ShieldObjectPool::GetPool()->LargestSize(), 3);
+    for (platform::SceneObject* root : engine.ActiveScene().Roots())
+        if (auto* p = root->GetComponent<Policeman>())
+            EXPECT_TRUE(p->GiverActor()->Shield()) << "none empty-handed";
+    EXPECT_EQ(log.Warnings("'ShieldPool' has all of its _maxSize 3 objects out"), 1);
+}
+
+// A policeman pays note by note from the money pool; with every note out he keeps the money and pays
+// on as notes come back, so the till ends up with all of it.
+TEST_F(ShieldQueuesTest, WithTheMoneyPoolOutAPolicemanWaitsAndStillPaysInFull) {
+    BuildScene(CountersScene(1, 0.1f, 2) + Carrier("Officer", 1));
+    auto* receiving = On<Queue_ShieldReceiver>("ReceiverQueue");
+    Put("Cashier", Vec3(12, 0, 2));
+    Put("Officer", Vec3(3, 0, -2));
+    ASSERT_TRUE(FramesUntil([&] { return Count("Officer") == 1; }, 20)) << "he gave his shield";
+    Restore("Officer");
+    Put("Officer", Vec3(12, 0, -2));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return receiving->CurrentActor() && receiving->CurrentActor()->ReceivedShield(); }, 20));
+    auto* paying = receiving->CurrentActor()->GetSceneObject().GetComponent<Policeman>();
+    auto* till = On<MoneyStack>("Till");
+    int collected = 0, most = 0;
+    for (int frame = 0; frame < 600 && !paying->IsLeaving(); ++frame) {
+        Frames(1);
+        most = std::max(most, till->ObjectCount());
+        if (till->ObjectCount() < 2 || frame % 30 != 0) continue;
+        // Now and then someone picks the till up and the notes go back to the pool.
+        for (Demo_MoneyObject* note : till->GetEveryObject()) {
+            collected += note->Value();
+            note->ReturnToPool();
+        }
+    }
+    EXPECT_EQ(most, 2) << "the pool's two notes";
+    EXPECT_TRUE(paying->IsLeaving());
+    EXPECT_EQ(collected + Till(), 25) << "five notes of five, none of them lost";
+}
+
+// Policemen walk the navigation crowd: a spawn count above what it holds is said once, and only as
+// many as it holds are sent in, each one walking; none stands at the door off the crowd.
+TEST_F(ShieldQueuesTest, ASpawnCountAboveTheNavigationCrowdIsSaidOnceAndOnlyThatManyComeIn) {
+    testing_support::LogCapture log;
+    BuildScene(CountersScene(8, 0.5f));
+    auto* surface = On<platform::NavMeshSurface>("Surface");
+    surface->maxAgents = 3;
+    surface->BuildNavMesh();
+    Seconds(10);
+    EXPECT_EQ(Policemen(true), 3);
+    for (platform::SceneObject* root : engine.ActiveScene().Roots())
+        if (auto* agent = root->GetComponent<platform::NavMeshAgent>()) EXPECT_TRUE(agent->IsOnNavMesh());
+    EXPECT_EQ(log.Warnings("with 3 of _spawnCount 8 policemen in"), 1);
+    EXPECT_EQ(log.Warnings("holds no more agents"), 0) << "nobody was sent in to stand";
 }
 
 // The zone handlers can be bound in the scene to a trigger's enter and exit events, as the scene

@@ -101,10 +101,13 @@ inline std::string Assistant(const std::string& name, const std::string& positio
 // serving zone at (3, 0, -2); receiving line ending at (8, 0, -2), the counter at (8, 1, 0), the
 // delivery zone at (12, 0, -2), the cashier zone at (12, 0, 2); policemen come in at (-4, 0, -14).
 // `registered`: the serving and delivery zones are in the assistants' registry too.
-inline std::string Counters(int spawnCount, float receiveInterval, bool registered) {
+// `moneyMaxSize`: the most notes the money pool may have.
+inline std::string Counters(int spawnCount, float receiveInterval, bool registered, int moneyMaxSize = 1000) {
     return Floor() + R"(
         {"name": "MoneyPool", "components": [
-            {"type": "Demo_MoneyObjectPool", "_pooledObject": {"prefab": "prefabs/MoneyNote.json"}, "_startSize": 20}]},
+            {"type": "Demo_MoneyObjectPool", "_pooledObject": {"prefab": "prefabs/MoneyNote.json"}, "_startSize": 20,
+             "_maxSize": )" +
+           std::to_string(moneyMaxSize) + R"(}]},
         {"name": "Playables", "components": [{"type": "PlayableManager", "_objectPoolDatabase": {"asset": "PlayableDatabase"}}]},
         {"name": "GiveLine", "components": [{"type": "BezierPath", "anchors": [[0, 0, -12], [0, 0, -2]]}]},
         {"name": "ReceiveLine", "components": [{"type": "BezierPath", "anchors": [[8, 0, -12], [8, 0, -2]]}]},

@@ -55,12 +55,15 @@ protected:
         SaveSystem::Internal::InternalSaveHandler::LoadFromText("{}");
     }
 
-    void BuildScene(const std::string& objects) {
+    // `shieldMaxSize`: the most shields the shield pool may have.
+    void BuildScene(const std::string& objects, int shieldMaxSize = 1000) {
         std::vector<platform::DataError> errors;
         platform::Scene& s = engine.BeginScene("Station", 0);
         const std::string text = R"({"objects": [
             {"name": "ShieldPool", "components": [
-                {"type": "ShieldObjectPool", "_pooledObject": {"prefab": "prefabs/Shield.json"}, "_startSize": 4}]},
+                {"type": "ShieldObjectPool", "_pooledObject": {"prefab": "prefabs/Shield.json"}, "_startSize": 4,
+                 "_maxSize": )" + std::to_string(shieldMaxSize) +
+                                 R"(}]},
             {"name": "Assistants", "components": [{"type": "AssistantManager"}]},)" +
                                  objects + "]}";
         const bool ok =

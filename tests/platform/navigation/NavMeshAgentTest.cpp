@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "NavigationFixture.h"
@@ -333,6 +334,45 @@ TEST_F(NavMeshAgentTest, SeparateSurfacesPerAgentTypeSeeOnlyTheirModifiers) {
     Vec3 onCars;
     EXPECT_FALSE(cars.SamplePosition({0, 0, 0}, {0.4f, 1, 0.4f}, onCars))
         << "the bollards cut the cars' road";
+}
+
+// A crowd searches for neighbours and walls over a range that grows with an agent's radius, in a
+// grid made for its widest agent: an agent set far wider walks as wide as the crowd allows (said
+// once), so that one agent cannot make every frame slower without bound.
+TEST_F(NavMeshAgentTest, AnAgentWiderThanItsCrowdAllowsWalksAsWideAsItAllowsAndIsToldOnce) {
+    testing_support::LogCapture log;
+    Floor(12, 12);
+    NavMeshSurface& surface = Surface();
+    NavMeshAgent& giant = Agent("Giant", {-4, 0, 0});
+    giant.SetRadius(9.5f);
+    ASSERT_TRUE(giant.SetDestination({4, 0, 0}));
+    ASSERT_TRUE(RunUntil([&] { return Arrived(giant); }, 10.0f));
+    EXPECT_FLOAT_EQ(giant.Radius(), 9.5f);
+    EXPECT_FLOAT_EQ(giant.WalkingRadius(), surface.BuiltAgentType().CrowdRadius());
+    EXPECT_EQ(log.Errors("'Giant': radius 9.5 is wider than surface"), 1);
+}
+
+// A crowd holds so many agents. However many more come, that is said once, and those waiting step on
+// as others leave.
+TEST_F(NavMeshAgentTest, AFullCrowdIsSaidOnceAndItsWaitingAgentsStepOnAsOthersLeave) {
+    testing_support::LogCapture log;
+    Floor(20, 20);
+    NavMeshSurface& surface = Surface();
+    surface.maxAgents = 2;
+    surface.BuildNavMesh();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 6; ++i) agents.push_back(&Agent("A" + std::to_string(i), {-6.0f + 2.0f * i, 0, 0}));
+    Frames(3);
+    EXPECT_EQ(surface.AgentCount(), 2);
+    EXPECT_FALSE(agents[2]->IsOnNavMesh());
+    EXPECT_EQ(log.Warnings("holds no more agents"), 1);
+
+    agents[0]->SetEnabled(false);
+    EXPECT_TRUE(agents[2]->IsOnNavMesh()) << "the first one waiting steps on";
+    EXPECT_EQ(surface.AgentCount(), 2);
+    ASSERT_TRUE(agents[2]->SetDestination({0, 0, 6}));
+    ASSERT_TRUE(RunUntil([&] { return Arrived(*agents[2]); }, 10.0f));
+    EXPECT_EQ(log.Warnings("holds no more agents"), 1);
 }
 
 }  // namespace

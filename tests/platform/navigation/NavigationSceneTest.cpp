@@ -1,6 +1,7 @@
 // Surfaces, modifiers and agents as a scene file names them, with agent types from the settings asset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +98,48 @@ TEST_F(NavigationSceneTest, AFloorWithNothingWalkableBuildsNoSurfaceAndSaysWhy) 
     EXPECT_FALSE(agent->IsOnNavMesh());
     EXPECT_FALSE(agent->SetDestination({1, 0, 1}));
     Frames(10);
+}
+
+// Sizes, speeds and accelerations no walker of the game comes near are typos, and a crowd's work
+// each frame grows with its agents' size: the load refuses them, naming the field.
+TEST_F(NavigationSceneTest, SizesAndSpeedsBeyondAnyWalkerAreRefusedAtLoadNamingTheField) {
+    struct Case {
+        const char* typeExtra;  // added to the "Humanoid" agent type of the settings asset
+        const char* component;
+        const char* error;  // what the error says
+    };
+    const Case cases[] = {
+        {"", R"({"type": "NavMeshAgent", "radius": 1000})",
+         "field radius: must be from -1 to 10, found 1000"},
+        {"", R"({"type": "NavMeshAgent", "height": 500})", "field height: must be from -1 to 20"},
+        {"", R"({"type": "NavMeshAgent", "speed": 1e6})", "field speed: must be from -1 to 100"},
+        {"", R"({"type": "NavMeshAgent", "acceleration": 1e7})",
+         "field acceleration: must be from -1 to 1000"},
+        {"", R"({"type": "NavMeshSurface", "agentRadius": 1000})",
+         "field agentRadius: must be from -1 to 10"},
+        // An agent type is a record in a list: the error names the entry and its field.
+        {R"(, "radius": 1000)", R"({"type": "NavMeshAgent"})",
+         "field agentTypes[0].radius: must be from 0 to 10, found 1000"},
+        {R"(, "speed": -3)", R"({"type": "NavMeshAgent"})",
+         "field agentTypes[0].speed: must be from 0 to 100, found -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<DataError> errors;
+        const bool ok = Load(
+            std::string(R"({"assets": [{"type": "NavigationSettings", "name": "NavigationSettings",
+                                 "agentTypes": [{"name": "Humanoid")") +
+                c.typeExtra + "}]}]}",
+            std::string(R"({"objects": [{"name": "Walker", "components": [)") + c.component + "]}]}", errors);
+        EXPECT_FALSE(ok);
+        const bool named = std::any_of(errors.begin(), errors.end(), [&](const DataError& e) {
+            return e.ToString().find(c.error) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << (errors.empty() ? std::string("no error") : errors.front().ToString());
+        auto roots = engine.ActiveScene().Roots();
+        for (SceneObject* root : roots) engine.DestroyImmediate(*root);
+        AssetDatabase::Instance().Clear();
+    }
 }
 
 }  // namespace

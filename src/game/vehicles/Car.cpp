@@ -103,6 +103,8 @@ void Car::ReceiveDriver() {
         KelvoLogger::Warning("Nobody stands at the car to get in.", &GetSceneObject());
         return;
     }
+    // Driven from here on: switching the get-in zone off below reports the driver leaving it.
+    _driven = true;
     driver->GetInCar(this);
     if (platform::VirtualCamera* camera = _carCamera.Get()) camera->GetSceneObject().SetActive(true);
     if (CharacterControllerDirection* controller = _carController.Get()) {
@@ -113,7 +115,6 @@ void Car::ReceiveDriver() {
     // Back to 0, so that the zone does not complete again under the hidden driver.
     if (CarProgressTrigger* zone = _carProgressTrigger.Get()) zone->HandleTriggerExitManual();
     if (platform::SceneObject* zone = _getInTriggerObject.Get()) zone->SetActive(false);
-    _driven = true;
     OnDriverEnter.Invoke();
     OpenDoor();
 }
@@ -169,8 +170,8 @@ void Car::CloseDoor() {
 }
 
 void Car::OpenBackDoor() {
-    TurnDoor(_backDoor, _backDoorTurn, kDoorOpen, ExitAnimations().TravelAnimationSettings.Duration, kDoorDelay,
-             "back door");
+    TurnDoor(_backDoor, _backDoorTurn, kDoorOpen, ExitAnimations().TravelAnimationSettings.Duration,
+             kDoorDelay, "back door");
 }
 
 void Car::CloseBackDoor() {

@@ -50,8 +50,12 @@ public:
     platform::Transform* DriverJumpPoint() const { return _driverJumpPoint.Get(); }
     platform::Transform* ResourceJumpPoint() const { return _resourceJumpPoint.Get(); }
     // The get-in and get-out animations of the driver.
-    const ObjectScaleAndMoveAnimationSettings& ScaleAndMoveSettings() const { return _driverScaleAndMoveSettings; }
-    const ObjectScaleAndMoveAnimationSettings& ExitAnimations() const { return _driverExitScaleAndMoveSettings; }
+    const ObjectScaleAndMoveAnimationSettings& ScaleAndMoveSettings() const {
+        return _driverScaleAndMoveSettings;
+    }
+    const ObjectScaleAndMoveAnimationSettings& ExitAnimations() const {
+        return _driverExitScaleAndMoveSettings;
+    }
     ICarDriver* CurrentDriver() const { return _currentDriver.Get(); }
     PrisonerReleaser* Releaser() const { return _prisonerReleaser.Get(); }
 

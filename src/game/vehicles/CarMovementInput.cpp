@@ -38,7 +38,8 @@ void CarMovementInput::Update() {
     const float m = glm::length(d);
     if (m == 0) {
         // Coasting: only the speed dies down; heading and direction stay.
-        target->SetMoveIntensity(platform::Lerp(target->MoveIntensity(), 0.0f, platform::Clamp01(_deceleration)));
+        target->SetMoveIntensity(
+            platform::Lerp(target->MoveIntensity(), 0.0f, platform::Clamp01(_deceleration)));
         return;
     }
     const platform::Vec3 f = GetDirection3D();

@@ -7,7 +7,8 @@
 class CarProgressTrigger : public ProgressTrigger {
 public:
     static void Describe(platform::TypeBuilder<CarProgressTrigger>& t) {
-        t.Base<ProgressTrigger>().Operation("HandleTriggerExitManual", &CarProgressTrigger::HandleTriggerExitManual);
+        t.Base<ProgressTrigger>().Operation("HandleTriggerExitManual",
+                                            &CarProgressTrigger::HandleTriggerExitManual);
     }
 
     // The exit handling with nobody leaving.

@@ -84,4 +84,6 @@ void CarTilter::ResetValues() {
     }
 }
 
-void CarTilter::RevertValues() { _active = true; }
+void CarTilter::RevertValues() {
+    _active = true;
+}

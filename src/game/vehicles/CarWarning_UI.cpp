@@ -46,6 +46,7 @@ void CarWarning_UI::Shown() {
 }
 
 void CarWarning_UI::Closed() {
-    if (platform::Transform* ui = _UI.Get()) PlayableManager::PlayAtPosition("fx_shield_pickup", ui->Position());
+    if (platform::Transform* ui = _UI.Get())
+        PlayableManager::PlayAtPosition("fx_shield_pickup", ui->Position());
     OnTextClose.Invoke();
 }

@@ -5,7 +5,9 @@ void DelayVirtualCamera::Describe(platform::TypeBuilder<DelayVirtualCamera>& t) 
         .Operation("DisableCamera", &DelayVirtualCamera::DisableCamera);
 }
 
-void DelayVirtualCamera::DisableCamera() { StartRoutine(DisableLater()); }
+void DelayVirtualCamera::DisableCamera() {
+    StartRoutine(DisableLater());
+}
 
 platform::Routine DelayVirtualCamera::DisableLater() {
     co_await platform::WaitSeconds{delay};

@@ -25,8 +25,8 @@ void Driver::GetInCar(Car* car) {
         seat = &car->GetTransform();
     }
     _jump.Kill();
-    _jump = car->ScaleAndMoveSettings().CreateAnimation(seat, GetTransform(),
-                                                        platform::Vec3(0), platform::Vec3(0));
+    _jump = car->ScaleAndMoveSettings().CreateAnimation(seat, GetTransform(), platform::Vec3(0),
+                                                        platform::Vec3(0));
     _jump.OnComplete([self = platform::Ref<Driver>(this)] {
         if (Driver* d = self.Get()) d->GetInFinished();
     });
@@ -52,7 +52,8 @@ void Driver::GetOutCar() {
     OnGetOutStart.Invoke();
     GetSceneObject().SetActive(true);
     _jump.Kill();
-    _jump = car->ExitAnimations().CreateAnimation(landing, GetTransform(), platform::Vec3(0), platform::Vec3(0));
+    _jump =
+        car->ExitAnimations().CreateAnimation(landing, GetTransform(), platform::Vec3(0), platform::Vec3(0));
     _jump.OnComplete([self = platform::Ref<Driver>(this)] {
         if (Driver* d = self.Get()) d->GetOutFinished();
     });

@@ -56,7 +56,8 @@ platform::Routine PrisonerReleaser::Release() {
         for (int k = 0; k < count; ++k) {
             ::RowDirector* row = _rowDirector.Get();
             if (!row) {
-                KelvoLogger::Warning("The officer's row is gone; the rest stay in the car.", &GetSceneObject());
+                KelvoLogger::Warning("The officer's row is gone; the rest stay in the car.",
+                                     &GetSceneObject());
                 OnReleaseFinish.Invoke();
                 co_return;
             }
@@ -80,5 +81,6 @@ void PrisonerReleaser::ReleaseOne(int level, ::RowDirector& row) {
     prisoner->SetLevel(level);
     if (manager) manager->RemovePrisoner(level);
     prisoner->OnJumpFinish.AddListener(&row, &::RowDirector::AddToPrisonersList);
-    prisoner->SetUpPrisonerForRelease(_prisonerStartScale, _prisonerSpawnpoint.Get(), _prisonerDropPoint.Get());
+    prisoner->SetUpPrisonerForRelease(_prisonerStartScale, _prisonerSpawnpoint.Get(),
+                                      _prisonerDropPoint.Get());
 }

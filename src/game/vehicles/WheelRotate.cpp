@@ -23,7 +23,8 @@ platform::Quat WheelRotate::CarForwardRotation() const {
 void WheelRotate::Update() {
     if (_isStopped) return;
     const CarMovementInput* input = _carMovementInput.Get();
-    platform::Quat goal = input ? platform::LookRotation(input->GetDirection3D()) : platform::Quat(1, 0, 0, 0);
+    platform::Quat goal =
+        input ? platform::LookRotation(input->GetDirection3D()) : platform::Quat(1, 0, 0, 0);
     const float length = glm::length(goal);
     goal = length < FLT_MIN ? platform::Quat(1, 0, 0, 0) : goal / length;
     // No stick gives no turn at all: the wheels go back along the car. A stick held exactly along
@@ -44,4 +45,6 @@ void WheelRotate::ResetValues() {
     }
 }
 
-void WheelRotate::RevertValues() { _isStopped = false; }
+void WheelRotate::RevertValues() {
+    _isStopped = false;
+}

@@ -239,6 +239,33 @@ TEST_F(CarTest, GettingInOrOutWithoutADriverOrAStopIsReportedAndChangesNothing) 
     }
 }
 
+TEST_F(CarTest, WithoutTheOfficersRowToAskTheGateWarnsAndLetsHimIn) {
+    BuildCarScene();
+    Car& car = TheCar();
+    // Put at the car by hand, not through the zone that would also tell the releaser his row.
+    car.SetDriver(officer.Get());
+    LogCapture log;
+    car.CheckCarAvailability();
+    EXPECT_EQ(log.Warnings("does not know the officer's row"), 1);
+    EXPECT_TRUE(car.IsDriven()) << "the car stays usable";
+}
+
+TEST_F(CarTest, GettingOutWhileStillJumpingInLandsTheDriverVisibleOnTheStop) {
+    BuildCarScene();
+    Car& car = TheCar();
+    car.GetTransform().SetPosition(kAlign);
+    Frames(2);
+    ASSERT_EQ(car.carStop.Get(), On<CarStop>("Stop"));
+    car.SetDriver(officer.Get());
+    car.ReceiveDriver();
+    Seconds(0.1);
+    car.ReleaseDriver();
+    Seconds(1);
+    EXPECT_TRUE(officer->ActiveSelf()) << "the jump in was cut short and does not hide him afterwards";
+    EXPECT_EQ(officer->GetTransform().Parent(), nullptr);
+    EXPECT_LT(glm::length(officer->GetTransform().Position() - kJumpOut), 1e-3f);
+}
+
 TEST_F(CarTest, TheFullSignFollowsTheCarriedCountAgainstTheCapacity) {
     BuildCarScene();
     platform::SceneObject& sign = Object("Car/FullSign");

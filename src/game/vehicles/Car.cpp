@@ -121,7 +121,8 @@ void Car::ReceiveDriver() {
 
 void Car::ReleaseDriver() {
     ICarDriver* driver = _currentDriver.Get();
-    if (!driver) return;
+    // Someone merely standing at the parked car is not in it: there is nobody to let out.
+    if (!driver || !_driven) return;
     CarStop* stop = carStop.Get();
     if (!stop || !stop->JumpOutPosition()) {
         // Nowhere to land: the driver stays in and the car stays driven.

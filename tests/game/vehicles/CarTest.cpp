@@ -225,6 +225,25 @@ TEST_F(CarTest, GettingInOrOutWithoutADriverOrAStopIsReportedAndChangesNothing) 
         car.ReleaseDriver();
         EXPECT_TRUE(log.Texts().empty()) << "no driver: nothing happens";
     }
+    {
+        // Parked at the stop with the officer standing beside it: nobody is in the car to let out.
+        int exits = 0;
+        car.OnDriverExit.AddListener(&car, &exits, [&] { ++exits; });
+        car.GetTransform().SetPosition(kAlign + Vec3(0, 0, 1));
+        Frames(2);
+        car.SetDriver(officer.Get());
+        car.ReleaseDriver();
+        Seconds(1);
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(car.CurrentDriver(), &TheDriver());
+        EXPECT_LT(glm::length(car.GetTransform().Position() - (kAlign + Vec3(0, 0, 1))), 1e-3f)
+            << "not aligned";
+        car.OnDriverExit.RemoveListener(&car, &exits);
+        car.GetTransform().SetPosition(Vec3(0));
+        car.carStop.Reset();
+        car.UnsetDriver();
+        Frames(2);
+    }
     GetIn();
     {
         // Never parked anywhere yet: the driver stays in rather than landing nowhere.

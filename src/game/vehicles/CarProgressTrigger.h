@@ -1,7 +1,7 @@
 #pragma once
-// The progress zone beside the police car. Getting in hides the officer inside the car, which ends
-// his overlap with the zone in a way the zone would not hear of in time, so the car resets the zone
-// itself: progress back to 0, filling stopped, the start delay armed again for the next visit.
+// The progress zone beside the police car. Its completion puts the officer into the car while he
+// still stands in it, so the car resets the zone itself right then: progress back to 0, filling
+// stopped, the start delay armed again, and nothing completes again under him as he jumps in.
 #include "game/zones/ProgressTrigger.h"
 
 class CarProgressTrigger : public ProgressTrigger {

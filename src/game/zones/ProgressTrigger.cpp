@@ -59,6 +59,8 @@ void ProgressTrigger::SetProgress(float value) {
         if (value >= 1) {
             if (_progress >= 1) return;
             OnProgressComplete.Invoke();
+            // A listener that reset the zone (the officer taken into the car) has the last word.
+            if (_progress != old) return;
             if (_resetOnComplete) {
                 SetProgress(0);
                 return;

@@ -1,6 +1,7 @@
 #include "platform/reflect/SceneData.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,7 +30,9 @@ SceneData::DataFileReader fileReader;  // empty: files come from the disk under 
 // scene or prefab, or a template named by a field. A file that shows up twice includes itself.
 std::vector<std::string> prefabChain;
 
-std::string PrefabKey(const std::string& file) { return std::filesystem::path(file).lexically_normal().string(); }
+std::string PrefabKey(const std::string& file) {
+    return std::filesystem::path(file).lexically_normal().string();
+}
 
 // Why building `key` now would never end, or an empty string when it may be built.
 std::string PrefabChainProblem(const std::string& key) {
@@ -45,13 +48,17 @@ std::string PrefabChainProblem(const std::string& key) {
     return {};
 }
 
-// Holds a prefab file on the chain while its objects are built.
-class PrefabChainEntry {
+// Puts the chain back as it was once a build is done: the prefab files it went through (one for a
+// template, every file down a chain of prefabs built on prefabs for an instance) are held until then.
+class PrefabChainMark {
 public:
-    explicit PrefabChainEntry(std::string key) { prefabChain.push_back(std::move(key)); }
-    ~PrefabChainEntry() { prefabChain.pop_back(); }
-    PrefabChainEntry(const PrefabChainEntry&) = delete;
-    PrefabChainEntry& operator=(const PrefabChainEntry&) = delete;
+    PrefabChainMark() : _size(prefabChain.size()) {}
+    ~PrefabChainMark() { prefabChain.resize(_size); }
+    PrefabChainMark(const PrefabChainMark&) = delete;
+    PrefabChainMark& operator=(const PrefabChainMark&) = delete;
+
+private:
+    size_t _size;
 };
 
 // An object's "name" when it is a string, else `fallback` (a wrong name is reported where it is read).
@@ -83,28 +90,35 @@ void ForgetPrefabsOfOtherEngines() {
     }
 }
 
-const char* const kObjectKeys[] = {"name", "active", "layer", "tag", "position", "rotation", "scale",
-                                   "components", "children", "prefab", "overrides"};
+const char* const kObjectKeys[] = {"name",  "active",     "layer",    "tag",    "position", "rotation",
+                                   "scale", "components", "children", "prefab", "overrides"};
 
 class Loader final : public LoadContext {
 public:
     explicit Loader(std::vector<DataError>& errors) : _errors(errors) {}
 
+    // One file's values: a scene file, or a prefab file whose paths start at the object it builds.
     struct Scope {
-        std::string prefix;  // path of the scope's root object, "" for a scene file's top
+        std::optional<std::string> prefix;  // path of the scope's root, "" for a scene file's top;
+                                            // none until that root is built
         std::string file;
-        bool relative;       // paths resolve from the scope root (prefabs, copies)
+        bool relative;  // paths resolve from the scope root (prefabs, copies)
     };
 
-    int AddScope(std::string prefix, std::string fileName, bool relative) {
-        _scopes.push_back({std::move(prefix), std::move(fileName), relative});
+    int AddSceneScope(std::string fileName) {
+        _scopes.push_back({std::string(), std::move(fileName), false});
+        return static_cast<int>(_scopes.size()) - 1;
+    }
+    // A prefab file (or a copy) whose root is the first object built with it: the root's path is
+    // known only once its name is, and that may come from any file down its chain.
+    int AddPrefabScope(std::string fileName) {
+        _scopes.push_back({std::nullopt, std::move(fileName), true});
         return static_cast<int>(_scopes.size()) - 1;
     }
 
     // `depth` counts the objects above this one, those of enclosing prefab instances included.
     SceneObject* BuildObject(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
-                             Scene* scene, int depth, const Json* instanceSpec = nullptr,
-                             int instanceScope = -1);
+                             Scene* scene, int depth);
     // BuildObject, with malformed data (a value of an unexpected JSON type where the loader reads it
     // directly) reported as an error of this file instead of escaping.
     SceneObject* BuildGuarded(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
@@ -124,10 +138,17 @@ public:
     Object* ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
                              std::string_view wantedName) override;
 
-    std::vector<Ref<Object>> externals;       // copy mode: references that leave the copied tree
-    std::vector<SceneObject*> preorder;       // objects in build order, for "#i" references
+    std::vector<Ref<Object>> externals;  // copy mode: references that leave the copied tree
+    std::vector<SceneObject*> preorder;  // objects in build order, for "#i" references
 
 private:
+    // One file's part in a prefab instance that sits above the file building the object: the object
+    // that makes the instance, then each prefab file down the chain that is itself built on another.
+    // Its values are read in its own scope.
+    struct Layer {
+        const Json* spec;
+        int scope;
+    };
     struct Job {
         Component* component;
         const TypeInfo* type;
@@ -145,8 +166,15 @@ private:
         if (it->second.size() > 1) throw DataException{"path '" + absolute + "' names more than one object"};
         return it->second.front();
     }
+    SceneObject* BuildInstance(const Json& spec, Transform* parent, const std::string& parentPath, int scope,
+                               Scene* scene, int depth);
+    SceneObject* BuildParts(const Json& spec, int scope, const std::vector<Layer>& layers, Transform* parent,
+                            const std::string& parentPath, Scene* scene, int depth);
     void AddComponents(SceneObject& o, const Json& list, const std::string& path, int scope);
-    void ApplyOverrides(const Json& overrides, const std::string& rootPath, int innerScope, int outerScope);
+    void ApplyOverrides(const Json& overrides, const std::string& rootPath, int scope);
+    // The file that wrote a field of a job's component last: an instance's override rather than its
+    // prefab. `fieldPath` may reach into the field ("spans[1].to").
+    const std::string& WriterFile(const Job& job, const std::string& fieldPath) const;
 
     std::vector<DataError>& _errors;
     size_t _errorCount = 0;
@@ -155,61 +183,108 @@ private:
     std::unordered_map<std::string, std::vector<SceneObject*>> _byPath;
 };
 
-
 std::string Join(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return a + "/" + b;
 }
 
-glm::vec3 ReadVec3(const Json& v) { return glm::vec3(detail::ReadVector(v, 3)); }
+glm::vec3 ReadVec3(const Json& v) {
+    return glm::vec3(detail::ReadVector(v, 3));
+}
 
-SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const std::string& parentPath, int scope,
-                                 Scene* scene, int depth, const Json* instanceSpec, int instanceScope) {
+SceneObject* Loader::BuildObject(const Json& spec, Transform* parent, const std::string& parentPath,
+                                 int scope, Scene* scene, int depth) {
     file = _scopes[scope].file;
     component.clear();
     field.clear();
-    if (!specIn.is_object()) {
+    if (!spec.is_object()) {
         objectPath = parentPath;
         Report("an object must be a JSON object");
         return nullptr;
     }
     if (depth >= DataLimits::kMaxObjectDepth) {
         // Every object below costs the loader (and every later walk of the tree) more stack.
-        objectPath = Join(parentPath, NameOr(specIn, "?"));
-        Report("objects are nested more than " + std::to_string(DataLimits::kMaxObjectDepth) + " levels deep");
+        objectPath = Join(parentPath, NameOr(spec, "?"));
+        Report("objects are nested more than " + std::to_string(DataLimits::kMaxObjectDepth) +
+               " levels deep");
         return nullptr;
     }
-    // A prefab instance: build the prefab's root with the instance's own settings on top.
-    if (specIn.contains("prefab") && !instanceSpec) {
-        objectPath = Join(parentPath, NameOr(specIn, "?"));
-        if (!specIn["prefab"].is_string()) {
+    if (spec.contains("prefab")) return BuildInstance(spec, parent, parentPath, scope, scene, depth);
+    return BuildParts(spec, scope, {}, parent, parentPath, scene, depth);
+}
+
+// A prefab instance. Its prefab file may itself be an instance of another prefab, and so on: the
+// chain is followed down to the file that is a plain object, which is built with every file above it
+// on top. All of them make one object, so an instance is the same whether a scene, a prefab or a copy
+// of a template makes it, and however long its chain is.
+SceneObject* Loader::BuildInstance(const Json& spec, Transform* parent, const std::string& parentPath,
+                                   int scope, Scene* scene, int depth) {
+    // Every file down the chain stays on it until the instance is built, so one that comes back,
+    // however far down, is reported instead of built forever.
+    PrefabChainMark chainMark;
+    std::deque<Json> documents;  // the prefab files read; the layers point into them
+    std::vector<Layer> layers;
+    const Json* base = &spec;
+    int baseScope = scope;
+    while (base->contains("prefab")) {
+        layers.push_back({base, baseScope});
+        file = _scopes[baseScope].file;
+        std::string nameSoFar = "?";  // the outermost file's that gives one
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+            nameSoFar = NameOr(*layer->spec, nameSoFar);
+        objectPath = Join(parentPath, nameSoFar);
+        const Json& named = (*base)["prefab"];
+        if (!named.is_string()) {
             Report("\"prefab\" must be a file name");
             return nullptr;
         }
-        std::string prefabFile = specIn["prefab"].get<std::string>();
-        std::string key = PrefabKey(prefabFile);
+        const std::string prefabFile = named.get<std::string>();
+        const std::string key = PrefabKey(prefabFile);
         if (std::string problem = PrefabChainProblem(key); !problem.empty()) {
             Report(problem);
             return nullptr;
         }
-        PrefabChainEntry entry(key);
+        prefabChain.push_back(key);
         std::vector<DataError> readErrors;
         auto prefab = SceneData::ReadDataFile(prefabFile, readErrors);
         if (!prefab) {
             for (auto& e : readErrors) Report(e.message + " (" + e.file + ")");
             return nullptr;
         }
-        std::string name = NameOr(specIn, NameOr(*prefab, "Object"));
-        int inner = AddScope(Join(parentPath, name), prefabFile, true);
-        SceneObject* root = BuildObject(*prefab, parent, parentPath, inner, scene, depth, &specIn, scope);
-        if (root && specIn.contains("overrides")) ApplyOverrides(specIn["overrides"], Join(parentPath, name), inner, scope);
-        return root;
+        documents.push_back(std::move(*prefab));
+        base = &documents.back();
+        baseScope = AddPrefabScope(prefabFile);
+        if (!base->is_object()) {
+            file = prefabFile;
+            Report("an object must be a JSON object");
+            return nullptr;
+        }
     }
-    const Json& spec = specIn;
-    // Settings: the instance's (if any) win over the prefab's.
+    SceneObject* root = BuildParts(*base, baseScope, layers, parent, parentPath, scene, depth);
+    if (!root) return nullptr;
+    // Overrides from the innermost file out: each reads its fields in place of the ones below, so the
+    // outermost file's value is the one that stays.
+    const std::string rootPath = Join(parentPath, root->Name());
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+        if (layer->spec->contains("overrides"))
+            ApplyOverrides((*layer->spec)["overrides"], rootPath, layer->scope);
+    return root;
+}
+
+// One object from `spec`, with the settings, components and children of the files in `layers`
+// (outermost first) on top when it is the root of a prefab instance.
+SceneObject* Loader::BuildParts(const Json& spec, int scope, const std::vector<Layer>& layers,
+                                Transform* parent, const std::string& parentPath, Scene* scene, int depth) {
+    // A setting from the outermost file that has it; errors in it name that file.
     auto setting = [&](const char* key) -> const Json* {
-        if (instanceSpec && instanceSpec->contains(key)) return &(*instanceSpec)[key];
+        for (const Layer& layer : layers) {
+            if (layer.spec->contains(key)) {
+                file = _scopes[layer.scope].file;
+                return &(*layer.spec)[key];
+            }
+        }
+        file = _scopes[scope].file;
         return spec.contains(key) ? &spec[key] : nullptr;
     };
     std::string name = "Object";
@@ -223,14 +298,20 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
     }
     std::string path = Join(parentPath, name);
     objectPath = path;
-    for (const Json* s : {&spec, instanceSpec}) {
-        if (!s) continue;
-        for (auto it = s->begin(); it != s->end(); ++it) {
+    // The files whose root this is: their paths start here.
+    for (const Layer& layer : layers)
+        if (!_scopes[layer.scope].prefix) _scopes[layer.scope].prefix = path;
+    if (!_scopes[scope].prefix) _scopes[scope].prefix = path;
+    auto checkMembers = [&](const Json& s, int sScope) {
+        file = _scopes[sScope].file;
+        for (auto it = s.begin(); it != s.end(); ++it) {
             bool known = false;
             for (const char* k : kObjectKeys) known |= it.key() == k;
             if (!known) Report("unknown object member '" + it.key() + "'");
         }
-    }
+    };
+    checkMembers(spec, scope);
+    for (const Layer& layer : layers) checkMembers(*layer.spec, layer.scope);
     Engine& engine = Engine::Current();
     SceneObject& o = engine.NewObject(name, nullptr, scene);
     if (parent) o.GetTransform().SetParent(parent, false);
@@ -258,28 +339,26 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
     } catch (const std::exception& e) {
         Report(std::string("malformed value: ") + e.what());
     }
-    if (spec.contains("components")) AddComponents(o, spec["components"], path, scope);
-    auto buildChildren = [&](const Json& s, int childScope) {
+    // Components and children from the innermost file out; each belongs to the file that wrote it.
+    auto addParts = [&](const Json& s, int sScope) {
+        if (s.contains("components")) AddComponents(o, s["components"], path, sScope);
         if (!s.contains("children")) return;
         if (!s["children"].is_array()) {
+            file = _scopes[sScope].file;
             objectPath = path;
             Report("\"children\" must be an array");
             return;
         }
         for (const Json& child : s["children"])
-            BuildObject(child, &o.GetTransform(), path, childScope, scene, depth + 1);
+            BuildObject(child, &o.GetTransform(), path, sScope, scene, depth + 1);
     };
-    buildChildren(spec, scope);
-    if (instanceSpec) {
-        // Components and children the instance adds belong to the file that made the instance.
-        if (instanceSpec->contains("components"))
-            AddComponents(o, (*instanceSpec)["components"], path, instanceScope);
-        buildChildren(*instanceSpec, instanceScope);
-    }
+    addParts(spec, scope);
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) addParts(*layer->spec, layer->scope);
     return &o;
 }
 
 void Loader::AddComponents(SceneObject& o, const Json& list, const std::string& path, int scope) {
+    file = _scopes[scope].file;
     objectPath = path;
     if (!list.is_array()) {
         Report("\"components\" must be an array");
@@ -316,10 +395,10 @@ void Loader::AddComponents(SceneObject& o, const Json& list, const std::string& 
     component.clear();
 }
 
-void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, int innerScope, int outerScope) {
-    (void)innerScope;
-    file = _scopes[outerScope].file;
+void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, int scope) {
+    file = _scopes[scope].file;
     objectPath = rootPath;
+    component.clear();
     if (!overrides.is_object()) {
         Report("\"overrides\" must be an object");
         return;
@@ -327,6 +406,7 @@ void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, 
     for (auto o = overrides.begin(); o != overrides.end(); ++o) {
         std::string target = Join(rootPath, o.key());
         objectPath = target;
+        component.clear();
         SceneObject* so = nullptr;
         try {
             so = FindPath(target);
@@ -358,10 +438,11 @@ void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, 
             if (c.value().is_object()) {
                 for (Job& earlier : _jobs)
                     if (earlier.component == match)
-                        for (auto f = c.value().begin(); f != c.value().end(); ++f) earlier.fields.erase(f.key());
+                        for (auto f = c.value().begin(); f != c.value().end(); ++f)
+                            earlier.fields.erase(f.key());
             }
             // Override values are written in the instancing file, so their references resolve there.
-            _jobs.push_back({match, TypeRegistry::Instance().TypeOf(*match), c.value(), target, outerScope});
+            _jobs.push_back({match, TypeRegistry::Instance().TypeOf(*match), c.value(), target, scope});
         }
         component.clear();
     }
@@ -369,7 +450,8 @@ void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, 
 
 Object* Loader::ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
                                  std::string_view wantedName) {
-    if (!value.is_object()) detail::WrongType(value, "a reference {\"ref\": ...}, {\"asset\": ...} or {\"prefab\": ...}");
+    if (!value.is_object())
+        detail::WrongType(value, "a reference {\"ref\": ...}, {\"asset\": ...} or {\"prefab\": ...}");
     if (value.contains("asset")) {
         if (!value["asset"].is_string()) detail::WrongType(value["asset"], "an asset name");
         Asset* a = AssetDatabase::Instance().Find(value["asset"].get<std::string>());
@@ -399,8 +481,9 @@ Object* Loader::ResolveReference(const Json& value, const std::function<bool(Obj
     } else {
         // The current job's scope decides where paths start.
         const Scope& s = _scopes[this->scope];
-        std::string absolute = s.relative ? Join(s.prefix, ref) : ref;
-        if (s.relative && (ref.empty() || ref == ".")) absolute = s.prefix;
+        const std::string prefix = s.prefix.value_or("");
+        std::string absolute = s.relative ? Join(prefix, ref) : ref;
+        if (s.relative && (ref.empty() || ref == ".")) absolute = prefix;
         target = FindPath(absolute);
         if (!target && !s.relative) {
             // Objects of other loaded scenes (the objects kept across scene loads) by their path.
@@ -448,6 +531,15 @@ Object* Loader::ResolveReference(const Json& value, const std::function<bool(Obj
     throw DataException{"object '" + ref + "' has nothing that is " + std::string(wantedName)};
 }
 
+const std::string& Loader::WriterFile(const Job& job, const std::string& fieldPath) const {
+    const std::string key = fieldPath.substr(0, fieldPath.find_first_of(".["));
+    const std::string* writer = &_scopes[job.scope].file;
+    for (const Job& other : _jobs)
+        if (other.component == job.component && other.fields.contains(key))
+            writer = &_scopes[other.scope].file;
+    return *writer;
+}
+
 void Loader::Finish() {
     for (Job& job : _jobs) {
         scope = job.scope;
@@ -485,6 +577,7 @@ void Loader::Finish() {
         component = job.type->name;
         for (const auto& clash : keys.Add(*job.type, *job.component, "object '" + job.objectPath + "'")) {
             field = clash.field->name;
+            file = WriterFile(job, field);
             Report("'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace);
         }
         if (validate) {
@@ -492,12 +585,7 @@ void Loader::Finish() {
             job.type->Validate(*job.component, validation);
             for (const Validation::Finding& finding : validation.Findings()) {
                 field = finding.field;
-                // The file that wrote the field: an instance's override rather than its prefab.
-                const std::string key = field.substr(0, field.find_first_of(".["));
-                file = _scopes[job.scope].file;
-                for (const Job& writer : _jobs)
-                    if (writer.component == job.component && writer.fields.contains(key))
-                        file = _scopes[writer.scope].file;
+                file = WriterFile(job, field);
                 if (finding.warning) {
                     log::Warn("{}",
                               DataError{file, objectPath, component, field, finding.message}.ToString());
@@ -523,13 +611,12 @@ void Loader::Finish() {
 
 class CopyWriter final : public SaveContext {
 public:
-    explicit CopyWriter(const SceneObject& root) {
-        Index(root);
-    }
+    explicit CopyWriter(const SceneObject& root) { Index(root); }
     Json WriteReference(const Object* target) override {
         if (!target) return nullptr;
         if (auto* so = dynamic_cast<const SceneObject*>(target)) {
-            if (auto it = _index.find(so); it != _index.end()) return Json{{"ref", "#" + std::to_string(it->second)}};
+            if (auto it = _index.find(so); it != _index.end())
+                return Json{{"ref", "#" + std::to_string(it->second)}};
         } else if (auto* c = dynamic_cast<const Component*>(target)) {
             const SceneObject& owner = c->GetSceneObject();
             if (auto it = _index.find(&owner); it != _index.end()) {
@@ -582,7 +669,8 @@ Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot, int depth = 
     }
     spec["components"] = std::move(components);
     Json children = Json::array();
-    for (Transform* child : t.Children()) children.push_back(Serialize(child->GetSceneObject(), ctx, false, depth + 1));
+    for (Transform* child : t.Children())
+        children.push_back(Serialize(child->GetSceneObject(), ctx, false, depth + 1));
     spec["children"] = std::move(children);
     return spec;
 }
@@ -591,15 +679,22 @@ Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot, int depth = 
 
 namespace SceneData {
 
-void SetDataRoot(std::filesystem::path root) { dataRoot = std::move(root); }
-const std::filesystem::path& DataRoot() { return dataRoot; }
+void SetDataRoot(std::filesystem::path root) {
+    dataRoot = std::move(root);
+}
+const std::filesystem::path& DataRoot() {
+    return dataRoot;
+}
 
-void SetDataFileReader(DataFileReader reader) { fileReader = std::move(reader); }
+void SetDataFileReader(DataFileReader reader) {
+    fileReader = std::move(reader);
+}
 
 std::optional<Json> ReadDataFile(const std::filesystem::path& file, std::vector<DataError>& errors) {
     std::string error;
-    std::optional<std::string> text =
-        fileReader ? fileReader(file, error) : ReadDataText(file.is_absolute() ? file : dataRoot / file, error);
+    std::optional<std::string> text = fileReader
+                                          ? fileReader(file, error)
+                                          : ReadDataText(file.is_absolute() ? file : dataRoot / file, error);
     std::optional<Json> document;
     if (text) document = ParseDataText(*text, error);
     if (!document) errors.push_back({file.string(), "", "", "", error});
@@ -608,14 +703,16 @@ std::optional<Json> ReadDataFile(const std::filesystem::path& file, std::vector<
 
 bool BuildSceneFromJson(const Json& document, const std::string& fileName, std::vector<DataError>& errors) {
     Loader loader(errors);
-    int scope = loader.AddScope("", fileName, false);
+    int scope = loader.AddSceneScope(fileName);
     if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
         errors.push_back({fileName, "", "", "", "a scene file is {\"objects\": [...]}"});
         return false;
     }
     for (auto it = document.begin(); it != document.end(); ++it)
-        if (it.key() != "objects") errors.push_back({fileName, "", "", "", "unknown scene member '" + it.key() + "'"});
-    for (const Json& o : document["objects"]) loader.BuildGuarded(o, nullptr, "", scope, &Engine::Current().ActiveScene());
+        if (it.key() != "objects")
+            errors.push_back({fileName, "", "", "", "unknown scene member '" + it.key() + "'"});
+    for (const Json& o : document["objects"])
+        loader.BuildGuarded(o, nullptr, "", scope, &Engine::Current().ActiveScene());
     loader.Finish();
     return loader.Ok() && errors.empty();
 }
@@ -634,12 +731,12 @@ SceneObject* Prefab(const std::filesystem::path& file, std::vector<DataError>& e
         errors.push_back({key, "", "", "", problem});
         return nullptr;
     }
-    PrefabChainEntry entry(key);
+    PrefabChainMark chainMark;
+    prefabChain.push_back(key);
     auto doc = ReadDataFile(file, errors);
     if (!doc) return nullptr;
     Loader loader(errors);
-    std::string name = NameOr(*doc, "Object");
-    int scope = loader.AddScope(name, key, true);
+    int scope = loader.AddPrefabScope(key);
     SceneObject* root = loader.BuildGuarded(*doc, nullptr, "", scope, &Engine::Current().TemplateScene());
     loader.Finish();
     if (!root || !loader.Ok()) {
@@ -673,7 +770,8 @@ Object* ResolvePrefabReference(const Json& value, const std::function<bool(Objec
 }  // namespace SceneData
 
 namespace {
-SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec3* position, const glm::quat* rotation) {
+SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec3* position,
+                  const glm::quat* rotation) {
     Engine& engine = Engine::Current();
     ForgetPrefabsOfOtherEngines();
     std::vector<DataError> errors;
@@ -689,11 +787,11 @@ SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec
         it = templateSources.end();
     }
     if (it != templateSources.end()) {
-        int scope = loader.AddScope(original.Name(), it->second.file, true);
+        int scope = loader.AddPrefabScope(it->second.file);
         copy = loader.BuildGuarded(it->second.spec, parent, "", scope, scene);
     } else {
         std::string name = "<copy of " + original.Name() + ">";
-        int scope = loader.AddScope(original.Name(), name, true);
+        int scope = loader.AddPrefabScope(name);
         try {
             CopyWriter writer(original);
             Json spec = Serialize(original, writer, true);

@@ -12,7 +12,10 @@
 //   {"prefab": "prefabs/MoneyPile.json", "name": "Pile", "position": [...],
 //    "overrides": {"": {"MoneyStack": {"_saveKey": "pile_1"}}, "Child/Path": {...}},
 //    "children": [...]}
-// A prefab file is one object. References in field values:
+// A prefab file is one object. It may itself be an instance of another prefab ({"prefab": ..., with
+// its own settings, overrides, components and children on top}), and that one of another: an instance
+// is built from the whole chain, the outermost file's settings and overrides winning, and each file's
+// paths start at the instance's root. References in field values:
 //   {"ref": "Path/To/Object"}                      the object, or the first of its components that fits
 //   {"ref": "Path", "component": "TypeName", "index": 0}
 //   {"asset": "Name"}                              a configuration asset
@@ -44,8 +47,8 @@ std::optional<Json> ReadDataFile(const std::filesystem::path& file, std::vector<
 // Where data files come from instead of the disk: given the path as the data names it, the file's
 // text, or nullopt with the reason in `error`. Tools and tests that load data from memory install one;
 // an empty function goes back to the disk under the data root.
-using DataFileReader = std::function<std::optional<std::string>(const std::filesystem::path& file,
-                                                                 std::string& error)>;
+using DataFileReader =
+    std::function<std::optional<std::string>(const std::filesystem::path& file, std::string& error)>;
 void SetDataFileReader(DataFileReader reader);
 
 // Builds the objects of a scene file into the active scene (between Engine::BeginScene and

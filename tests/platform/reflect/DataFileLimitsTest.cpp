@@ -235,6 +235,14 @@ TEST_F(DataFileLimitsTest, APrefabThatIncludesItselfIsAnErrorNamingTheChain) {
           {"prefabs/b.json", R"({"name": "B", )" + fieldToA + "}"}},
          "prefabs/a.json -> prefabs/b.json -> prefabs/a.json",
          "prefabs/b.json -> prefabs/a.json -> prefabs/b.json"},
+        {"a root built on itself through another",
+         {{"prefabs/a.json", R"({"prefab": "prefabs/b.json"})"},
+          {"prefabs/b.json", R"({"prefab": "prefabs/a.json"})"}},
+         "prefabs/a.json -> prefabs/b.json -> prefabs/a.json"},
+        {"a root built on a prefab that holds it",
+         {{"prefabs/a.json", R"({"prefab": "prefabs/b.json", "name": "A"})"},
+          {"prefabs/b.json", R"({"name": "B", "children": [{"prefab": "prefabs/a.json"}]})"}},
+         "prefabs/a.json -> prefabs/b.json -> prefabs/a.json"},
     };
     for (const Cycle& c : cases) {
         files = c.prefabs;

@@ -71,10 +71,17 @@ void Car::OnTriggerEnter(platform::Collider& other) {
 }
 
 void Car::SetDriver(platform::SceneObject* driver) {
+    // While the car is driven the seat is taken: nobody else becomes its driver.
+    if (_driven) return;
     _currentDriver.Reset(driver ? driver->GetComponent<ICarDriver>() : nullptr);
 }
 
-void Car::UnsetDriver() { _currentDriver.Reset(); }
+void Car::UnsetDriver() {
+    // The get-in zone reports the driver leaving it when he jumps in and when the zone is switched off
+    // under him; he is still the one at the wheel, and the one who gets out at the stop.
+    if (_driven) return;
+    _currentDriver.Reset();
+}
 
 void Car::CheckCarAvailability() {
     const PrisonerReleaser* releaser = _prisonerReleaser.Get();

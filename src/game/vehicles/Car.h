@@ -55,7 +55,8 @@ public:
     ICarDriver* CurrentDriver() const { return _currentDriver.Get(); }
     PrisonerReleaser* Releaser() const { return _prisonerReleaser.Get(); }
 
-    // The driver is whoever stands at the car (the ICarDriver on `driver`, or none).
+    // The driver is whoever stands at the parked car (the ICarDriver on `driver`, or none). Both are
+    // ignored while the car is driven.
     void SetDriver(platform::SceneObject* driver);
     void UnsetDriver();
     // The entry gate: a warning while the officer's row holds a prisoner, otherwise ReceiveDriver.

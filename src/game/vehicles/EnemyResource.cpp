@@ -43,6 +43,22 @@ void EnemyResource::Awake() {
     AnimatedPooledObject::Awake();
     // A template that leaves the body empty means the one on the criminal itself.
     if (!_rigidbody) _rigidbody.Reset(GetComponent<platform::Rigidbody>());
+    std::vector<platform::Collider*> colliders;
+    GetSceneObject().GetComponentsInChildren(colliders, true);
+    for (platform::Collider* c : colliders)
+        if (!c->IsTrigger() && c != _collectTrigger.Get()) _bodyColliders.emplace_back(c);
+}
+
+void EnemyResource::SetFlying(bool flying) {
+    for (const auto& c : _bodyColliders)
+        if (platform::Collider* collider = c.Get()) collider->SetEnabled(!flying);
+    if (platform::Rigidbody* body = _rigidbody.Get()) {
+        body->SetIsKinematic(flying);
+        if (!flying) {
+            body->SetVelocity(platform::Vec3(0.0f));
+            body->SetAngularVelocity(platform::Vec3(0.0f));
+        }
+    }
 }
 
 Car* EnemyResource::TargetCar() const {
@@ -64,11 +80,7 @@ void EnemyResource::Spawn() {
     // Handed out again: it lies waiting only once it is set up for that, and physics throws it again.
     if (platform::Collider* trigger = _collectTrigger.Get()) trigger->SetEnabled(false);
     _car.Reset();
-    if (platform::Rigidbody* body = _rigidbody.Get()) {
-        body->SetIsKinematic(false);
-        body->SetVelocity(platform::Vec3(0.0f));
-        body->SetAngularVelocity(platform::Vec3(0.0f));
-    }
+    SetFlying(false);
 }
 
 void EnemyResource::Despawn() {
@@ -138,8 +150,7 @@ void EnemyResource::JumpToCar(Car* car) {
         KelvoLogger::Warning("There is no prisoner manager to carry the caught criminal.", &GetSceneObject());
     }
 
-    // The flight is the tween's to move, not the physics'.
-    if (platform::Rigidbody* body = _rigidbody.Get()) body->SetIsKinematic(true);
+    SetFlying(true);
     platform::Transform* jumpPoint = car->ResourceJumpPoint();
     platform::Transform& to = jumpPoint ? *jumpPoint : car->GetTransform();
     CancelAnimation(false);

@@ -4,6 +4,8 @@
 // level sequence from advancing; then either it flies straight into the police car that rammed the
 // wreck (granting its experience at once and becoming a carried prisoner), or, while that car is full,
 // it lies waiting with its pick-up volume on until a car with room drives into it.
+#include <vector>
+
 #include "game/economy/Resource.h"
 #include "game/stacks/AnimatedPooledObject.h"
 #include "game/stacks/GlobalObjectPool.h"
@@ -49,6 +51,9 @@ public:
 
 private:
     void Landed();
+    // A flight is the tween's to move, not the physics': the body stops falling and its solid
+    // colliders go off, so it neither drops off the path nor knocks away the criminals it passes.
+    void SetFlying(bool flying);
 
     platform::Ref<Resource> experience;
     int _level = 1;
@@ -58,6 +63,8 @@ private:
     platform::Ref<platform::Collider> _collectTrigger;
     platform::Ref<Car> _car;
     ObjectScaleAndMoveAnimationSettings _resourceTravelSettings;
+    // The criminal's solid colliders (its pick-up volume aside).
+    std::vector<platform::Ref<platform::Collider>> _bodyColliders;
 };
 
 class EnemyResourcePool final : public GlobalObjectPool<EnemyResource> {

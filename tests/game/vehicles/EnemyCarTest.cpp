@@ -322,6 +322,13 @@ TEST_F(EnemyCarTest, ThreeCriminalsWithRoomForOneOneFliesInAndTwoLieUntilDrivenO
     ASSERT_EQ(ActiveCriminals().size(), 3u);
     EXPECT_EQ(Lying().size(), 2u);
     EXPECT_EQ(received, 0);
+    // Level 2's costume: stripes and a mask, no chain.
+    for (EnemyResource* criminal : ActiveCriminals()) {
+        platform::Transform& t = criminal->GetTransform();
+        EXPECT_TRUE(t.Find("Stripes")->GetSceneObject().ActiveSelf());
+        EXPECT_TRUE(t.Find("Mask")->GetSceneObject().ActiveSelf());
+        EXPECT_FALSE(t.Find("Chain")->GetSceneObject().ActiveSelf());
+    }
 
     // After the wait (1 s) and the flight (0.6 s ± 0.1) it is in the car and back in its pool.
     Seconds(1.4);
@@ -354,6 +361,27 @@ TEST_F(EnemyCarTest, ThreeCriminalsWithRoomForOneOneFliesInAndTwoLieUntilDrivenO
     Seconds(2);
     EXPECT_EQ(received, 3);
     EXPECT_TRUE(ActiveCriminals().empty());
+}
+
+TEST_F(EnemyCarTest, ACarWithoutItsBodyOrACriminalPoolStillCountsItsRamsAndDies) {
+    Build(PoliceCar("[0, 0, -30]"));
+    EnemyCar* enemy = Enemy(Vec3(0, 0, 0), 2);
+    platform::Engine::Destroy(*enemy->GetComponent<platform::Rigidbody>());
+    engine.DestroyImmediate(Object("CriminalPool"));
+    Frames(1);
+    LogCapture log;
+    int deaths = 0;
+    enemy->OnDeath.AddListener(enemy, &deaths, [&](EnemyCar*) { ++deaths; });
+    for (int i = 0; i < 2; ++i) {
+        enemy->GetHit(Vec3(0, 1, 1), 1, Police(), 75);
+        Seconds(1.1);
+    }
+    EXPECT_EQ(enemy->HitPoints(), 2);
+    EXPECT_EQ(log.Warnings("no rigid body"), 1) << "once, not at every ram";
+    enemy->TakeDamage(2);
+    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(log.Warnings("no criminal pool"), 1);
 }
 
 TEST_F(EnemyCarTest, TheFinderCameraLooksAtALiveCarOrKeepsItsTargetsWithoutOne) {

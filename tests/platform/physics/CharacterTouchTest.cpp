@@ -24,7 +24,9 @@ TEST_F(PhysicsTest, ACharacterWalkingIntoADynamicBodyCollidesWithItOnceWhileItPu
     ASSERT_EQ(officer.hits.size(), 1u);
     EXPECT_NEAR(officer.hits[0].normal.z, -1, 0.01f) << "from the crate towards the officer";
     for (const platform::Collision& c : crateSide.hits)
-        if (&c.collider->GetSceneObject() == &cc.GetSceneObject()) EXPECT_NEAR(c.normal.z, 1, 0.01f);
+        if (&c.collider->GetSceneObject() == &cc.GetSceneObject()) {
+            EXPECT_NEAR(c.normal.z, 1, 0.01f);
+        }
 
     // A static wall is no collision (as for any two solids without a dynamic body); backing off and
     // coming back is a new one.

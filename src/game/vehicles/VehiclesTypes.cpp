@@ -2,7 +2,10 @@
 
 #include "game/vehicles/Car.h"
 #include "game/vehicles/CarAlertLight.h"
+#include "game/vehicles/CarFinderCamera.h"
 #include "game/vehicles/CarMovementInput.h"
+#include "game/vehicles/CarPoint.h"
+#include "game/vehicles/CarPointFinder.h"
 #include "game/vehicles/CarProgressTrigger.h"
 #include "game/vehicles/CarReseter.h"
 #include "game/vehicles/CarStop.h"
@@ -10,6 +13,11 @@
 #include "game/vehicles/CarWarning_UI.h"
 #include "game/vehicles/DelayVirtualCamera.h"
 #include "game/vehicles/Driver.h"
+#include "game/vehicles/Enemy.h"
+#include "game/vehicles/EnemyCar.h"
+#include "game/vehicles/EnemyCarDestroyer.h"
+#include "game/vehicles/EnemyCarLevelHandler.h"
+#include "game/vehicles/EnemyCarSpawner.h"
 #include "game/vehicles/EnemyResource.h"
 #include "game/vehicles/IResetable.h"
 #include "game/vehicles/Jail.h"
@@ -17,6 +25,7 @@
 #include "game/vehicles/PrisonerFollowTargetProvider.h"
 #include "game/vehicles/PrisonerLevelHandler.h"
 #include "game/vehicles/PrisonerReleaser.h"
+#include "game/vehicles/PrisonerResourceLevelHandler.h"
 #include "game/vehicles/PrisonerResourceManager.h"
 #include "game/vehicles/PrisonerUI.h"
 #include "game/vehicles/RowDirector.h"
@@ -25,6 +34,9 @@
 
 void RegisterVehiclesTypes(platform::TypeRegistry& r) {
     r.Component<EnemyResource>("EnemyResource");
+    r.Component<EnemyResourcePool>("EnemyResourcePool");
+    r.Record<PrisonerResourceLevels>("PrisonerResourceLevels");
+    r.Component<PrisonerResourceLevelHandler>("PrisonerResourceLevelHandler");
 
     r.Component<PrisonerResourceManager>("PrisonerResourceManager");
     r.Component<Prisoner>("Prisoner");
@@ -53,4 +65,15 @@ void RegisterVehiclesTypes(platform::TypeRegistry& r) {
     r.Component<WheelRotate>("WheelRotate");
     r.Component<WheelSpin>("WheelSpin");
     r.Component<CarReseter>("CarReseter");
+
+    r.Component<CarPoint>("CarPoint");
+    r.Component<CarPointFinder>("CarPointFinder");
+    r.Component<EnemyCar>("EnemyCar");
+    r.Record<EnemyCarLevel>("EnemyCarLevel");
+    r.Component<EnemyCarLevelHandler>("EnemyCarLevelHandler");
+    r.Component<EnemyCarSpawner>("EnemyCarSpawner");
+    r.Component<EnemyCarDestroyer>("EnemyCarDestroyer");
+    r.Component<Enemy>("Enemy");
+    r.Component<EnemyPedestrian>("EnemyPedestrian").Base<Enemy>();
+    r.Component<CarFinderCamera>("CarFinderCamera");
 }

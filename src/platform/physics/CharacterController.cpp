@@ -150,6 +150,7 @@ struct Hit {
     bool hit = false;
     float distance = 0;  // how far the capsule got before touching
     Vec3 normal{0};
+    const btCollisionObject* object = nullptr;
 };
 
 struct Mover {
@@ -210,6 +211,7 @@ struct Mover {
         h.hit = true;
         h.distance = cb.m_closestHitFraction * length;
         h.normal = Normalized(FromBt(cb.m_hitNormalWorld));
+        h.object = cb.m_hitCollisionObject;
         return h;
     }
 
@@ -310,6 +312,15 @@ struct Mover {
         return true;
     }
 
+    // Notes what the capsule met with its centre at `centre`, for the step to report.
+    void Touch(const Hit& h, Vec3 centre) const {
+        const ColliderEntry* other = PhysicsImpl::ColliderOf(h.object, -1);
+        if (!other || !other->collider) return;
+        const float radius = static_cast<const btCapsuleShape&>(shape).getRadius();
+        self.moverTouches.push_back(
+            MoverTouch{Ref<Collider>(other->collider), centre - h.normal * radius, h.normal});
+    }
+
     // Collide-and-slide: returns where the capsule centre ends; `blocked` tells whether something too
     // steep to walk on stopped part of the move, `touched` whether anything did.
     Vec3 Slide(Vec3 pos, Vec3 move, bool& blocked, bool& touched) const {
@@ -320,6 +331,7 @@ struct Mover {
             const Hit h = Sweep(pos, remaining);
             if (!h.hit) return pos + remaining;
             touched = true;
+            Touch(h, pos + dir * h.distance);
             // Stop `skin` short of the surface, measured along its normal (along the move a grazing
             // approach would end up much closer).
             const float approach = std::max(-glm::dot(dir, h.normal), 0.05f);
@@ -373,6 +385,10 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
         return _flags = CollisionFlags::None;
     }
     PhysicsImpl& impl = world->Impl();
+    if (!e->moverTouchesFresh) {
+        e->moverTouches.clear();
+        e->moverTouchesFresh = true;
+    }
     // The shape follows teleports and size changes before it is swept.
     impl.Place(*e, false);
     NearbyScan near(impl, *e);

@@ -4,7 +4,8 @@
 // moves only when asked: Move(displacement) sweeps it through the world, sliding along walls, stepping
 // up onto ledges no higher than `stepOffset` and refusing slopes steeper than `slopeLimit`; it keeps
 // `skinWidth` away from what it touches. It is a collider too: trigger volumes report it entering
-// and leaving, and other characters and bodies bump into it. Dynamic bodies are not pushed by it.
+// and leaving, and other characters and bodies bump into it. Dynamic bodies are not pushed by it;
+// running into one on a move is a collision with it (reported at the next step, to both sides).
 //
 // Move acts at once on the object's position (game code calls it in Update); the step that follows
 // reports the triggers it reached.

@@ -44,6 +44,15 @@ enum BulletOwnerKind : int { kOwnerCollider = 1, kOwnerBody = 2 };
 
 struct RigidbodyEntry;
 
+// A solid collider a character's capsule ran into on one of its moves. Collide-and-slide stops the
+// capsule its skin width short of what it meets, so no contact point ever forms between them: the
+// step reports these as the character's collisions instead.
+struct MoverTouch {
+    Ref<Collider> collider;
+    Vec3 point{0.f};
+    Vec3 normal{0.f};  // from the collider towards the capsule
+};
+
 struct ColliderEntry {
     Collider* collider = nullptr;
     uint64_t serial = 0;  // the component's creation order: the fixed order of reports
@@ -57,6 +66,10 @@ struct ColliderEntry {
     Vec3 shapeScale{0.f};                       // the lossy scale the shape was built for
     bool shapeDirty = true;
     bool awake = false;  // in the world's awake list for this step
+    // A character's touches since the last step. The first move after a step starts the list afresh;
+    // a step with no move before it keeps the last one (the capsule still stands where it touched).
+    std::vector<MoverTouch> moverTouches;
+    bool moverTouchesFresh = false;
 };
 
 struct RigidbodyEntry {

@@ -792,6 +792,26 @@ void PhysicsWorld::Simulate(float dt) {
             impl.found.push_back(f);
         }
     }
+    // What characters ran into on their moves since the last step: their capsules stop short of it.
+    for (auto& ep : impl.colliders) {
+        ColliderEntry& c = *ep;
+        if (c.role != ColliderRole::Character) continue;
+        c.moverTouchesFresh = false;
+        for (const MoverTouch& touch : c.moverTouches) {
+            const Collider* hit = touch.collider.Get();
+            ColliderEntry* o = hit ? hit->Entry() : nullptr;
+            if (!o || o == &c || o->trigger || !PairWanted(impl, SideOf(c), SideOf(*o))) continue;
+            FoundContact f;
+            const bool characterIsLo = c.serial < o->serial;
+            f.lo = characterIsLo ? &c : o;
+            f.hi = characterIsLo ? o : &c;
+            f.kind = ContactKind::Collision;
+            f.distance = 0;
+            f.point = touch.point;
+            f.normalTowardsA = characterIsLo ? touch.normal : -touch.normal;
+            impl.found.push_back(f);
+        }
+    }
     std::sort(impl.found.begin(), impl.found.end(), [](const FoundContact& x, const FoundContact& y) {
         if (x.lo->serial != y.lo->serial) return x.lo->serial < y.lo->serial;
         if (x.hi->serial != y.hi->serial) return x.hi->serial < y.hi->serial;

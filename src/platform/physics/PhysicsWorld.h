@@ -12,6 +12,8 @@
 //   - a trigger and a solid collider, whatever moves them (a trigger also sees static shapes);
 //   - two triggers only when one of them rides on a rigidbody or is a CharacterController;
 //   - two solid colliders report a collision only when one of them is on a dynamic rigidbody;
+//     a CharacterController's capsule stops its skin width short of what it meets, so its collisions
+//     are what its moves since the last step ran into;
 //   - never two colliders of one rigidbody, nor layers the collision matrix keeps apart.
 // An overlap that ends reports its exit exactly once, whatever ended it: moving apart or a teleport
 // (found at the next step), a layer change or a matrix change (next step), or the collider being

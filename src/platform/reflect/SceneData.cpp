@@ -1,6 +1,7 @@
 #include "platform/reflect/SceneData.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,7 +30,9 @@ SceneData::DataFileReader fileReader;  // empty: files come from the disk under 
 // scene or prefab, or a template named by a field. A file that shows up twice includes itself.
 std::vector<std::string> prefabChain;
 
-std::string PrefabKey(const std::string& file) { return std::filesystem::path(file).lexically_normal().string(); }
+std::string PrefabKey(const std::string& file) {
+    return std::filesystem::path(file).lexically_normal().string();
+}
 
 // Why building `key` now would never end, or an empty string when it may be built.
 std::string PrefabChainProblem(const std::string& key) {
@@ -83,8 +86,8 @@ void ForgetPrefabsOfOtherEngines() {
     }
 }
 
-const char* const kObjectKeys[] = {"name", "active", "layer", "tag", "position", "rotation", "scale",
-                                   "components", "children", "prefab", "overrides"};
+const char* const kObjectKeys[] = {"name",  "active",     "layer",    "tag",    "position", "rotation",
+                                   "scale", "components", "children", "prefab", "overrides"};
 
 class Loader final : public LoadContext {
 public:
@@ -93,7 +96,7 @@ public:
     struct Scope {
         std::string prefix;  // path of the scope's root object, "" for a scene file's top
         std::string file;
-        bool relative;       // paths resolve from the scope root (prefabs, copies)
+        bool relative;  // paths resolve from the scope root (prefabs, copies)
     };
 
     int AddScope(std::string prefix, std::string fileName, bool relative) {
@@ -124,8 +127,8 @@ public:
     Object* ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
                              std::string_view wantedName) override;
 
-    std::vector<Ref<Object>> externals;       // copy mode: references that leave the copied tree
-    std::vector<SceneObject*> preorder;       // objects in build order, for "#i" references
+    std::vector<Ref<Object>> externals;  // copy mode: references that leave the copied tree
+    std::vector<SceneObject*> preorder;  // objects in build order, for "#i" references
 
 private:
     struct Job {
@@ -153,8 +156,8 @@ private:
     std::vector<Scope> _scopes;
     std::vector<Job> _jobs;
     std::unordered_map<std::string, std::vector<SceneObject*>> _byPath;
+    std::set<std::pair<const Component*, const FieldInfo*>> _unreadFields;  // reported when read
 };
-
 
 std::string Join(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
@@ -162,10 +165,13 @@ std::string Join(const std::string& a, const std::string& b) {
     return a + "/" + b;
 }
 
-glm::vec3 ReadVec3(const Json& v) { return glm::vec3(detail::ReadVector(v, 3)); }
+glm::vec3 ReadVec3(const Json& v) {
+    return glm::vec3(detail::ReadVector(v, 3));
+}
 
-SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const std::string& parentPath, int scope,
-                                 Scene* scene, int depth, const Json* instanceSpec, int instanceScope) {
+SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const std::string& parentPath,
+                                 int scope, Scene* scene, int depth, const Json* instanceSpec,
+                                 int instanceScope) {
     file = _scopes[scope].file;
     component.clear();
     field.clear();
@@ -177,7 +183,8 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
     if (depth >= DataLimits::kMaxObjectDepth) {
         // Every object below costs the loader (and every later walk of the tree) more stack.
         objectPath = Join(parentPath, NameOr(specIn, "?"));
-        Report("objects are nested more than " + std::to_string(DataLimits::kMaxObjectDepth) + " levels deep");
+        Report("objects are nested more than " + std::to_string(DataLimits::kMaxObjectDepth) +
+               " levels deep");
         return nullptr;
     }
     // A prefab instance: build the prefab's root with the instance's own settings on top.
@@ -203,7 +210,8 @@ SceneObject* Loader::BuildObject(const Json& specIn, Transform* parent, const st
         std::string name = NameOr(specIn, NameOr(*prefab, "Object"));
         int inner = AddScope(Join(parentPath, name), prefabFile, true);
         SceneObject* root = BuildObject(*prefab, parent, parentPath, inner, scene, depth, &specIn, scope);
-        if (root && specIn.contains("overrides")) ApplyOverrides(specIn["overrides"], Join(parentPath, name), inner, scope);
+        if (root && specIn.contains("overrides"))
+            ApplyOverrides(specIn["overrides"], Join(parentPath, name), inner, scope);
         return root;
     }
     const Json& spec = specIn;
@@ -316,7 +324,8 @@ void Loader::AddComponents(SceneObject& o, const Json& list, const std::string& 
     component.clear();
 }
 
-void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, int innerScope, int outerScope) {
+void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, int innerScope,
+                            int outerScope) {
     (void)innerScope;
     file = _scopes[outerScope].file;
     objectPath = rootPath;
@@ -358,7 +367,8 @@ void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, 
             if (c.value().is_object()) {
                 for (Job& earlier : _jobs)
                     if (earlier.component == match)
-                        for (auto f = c.value().begin(); f != c.value().end(); ++f) earlier.fields.erase(f.key());
+                        for (auto f = c.value().begin(); f != c.value().end(); ++f)
+                            earlier.fields.erase(f.key());
             }
             // Override values are written in the instancing file, so their references resolve there.
             _jobs.push_back({match, TypeRegistry::Instance().TypeOf(*match), c.value(), target, outerScope});
@@ -369,7 +379,8 @@ void Loader::ApplyOverrides(const Json& overrides, const std::string& rootPath, 
 
 Object* Loader::ResolveReference(const Json& value, const std::function<bool(Object*)>& wanted,
                                  std::string_view wantedName) {
-    if (!value.is_object()) detail::WrongType(value, "a reference {\"ref\": ...}, {\"asset\": ...} or {\"prefab\": ...}");
+    if (!value.is_object())
+        detail::WrongType(value, "a reference {\"ref\": ...}, {\"asset\": ...} or {\"prefab\": ...}");
     if (value.contains("asset")) {
         if (!value["asset"].is_string()) detail::WrongType(value["asset"], "an asset name");
         Asset* a = AssetDatabase::Instance().Find(value["asset"].get<std::string>());
@@ -465,11 +476,13 @@ void Loader::Finish() {
             void* self = job.type->InstanceFor(f, job.component);
             try {
                 f->read(self, it.value(), *this);
+                continue;
             } catch (const DataException& e) {
                 Report(e.message);
             } catch (const std::exception& e) {
                 Report(std::string("malformed value: ") + e.what());
             }
+            _unreadFields.insert({job.component, f});
         }
         field.clear();
     }
@@ -488,16 +501,25 @@ void Loader::Finish() {
             Report("'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace);
         }
         if (validate) {
-            Validation validation;
-            job.type->Validate(*job.component, validation);
-            for (const Validation::Finding& finding : validation.Findings()) {
-                field = finding.field;
-                // The file that wrote the field: an instance's override rather than its prefab.
-                const std::string key = field.substr(0, field.find_first_of(".["));
+            // The file that wrote the field: an instance's override rather than its prefab.
+            const auto blame = [&](const std::string& key) {
                 file = _scopes[job.scope].file;
                 for (const Job& writer : _jobs)
                     if (writer.component == job.component && writer.fields.contains(key))
                         file = _scopes[writer.scope].file;
+            };
+            // A field that could not be read is reported already.
+            for (const FieldInfo* f : job.type->EmptyRequiredFields(*job.component)) {
+                if (_unreadFields.contains({job.component, f})) continue;
+                field = f->name;
+                blame(f->name);
+                Report(kRequiredAndEmpty);
+            }
+            Validation validation;
+            job.type->Validate(*job.component, validation);
+            for (const Validation::Finding& finding : validation.Findings()) {
+                field = finding.field;
+                blame(field.substr(0, field.find_first_of(".[")));
                 if (finding.warning) {
                     log::Warn("{}",
                               DataError{file, objectPath, component, field, finding.message}.ToString());
@@ -523,13 +545,12 @@ void Loader::Finish() {
 
 class CopyWriter final : public SaveContext {
 public:
-    explicit CopyWriter(const SceneObject& root) {
-        Index(root);
-    }
+    explicit CopyWriter(const SceneObject& root) { Index(root); }
     Json WriteReference(const Object* target) override {
         if (!target) return nullptr;
         if (auto* so = dynamic_cast<const SceneObject*>(target)) {
-            if (auto it = _index.find(so); it != _index.end()) return Json{{"ref", "#" + std::to_string(it->second)}};
+            if (auto it = _index.find(so); it != _index.end())
+                return Json{{"ref", "#" + std::to_string(it->second)}};
         } else if (auto* c = dynamic_cast<const Component*>(target)) {
             const SceneObject& owner = c->GetSceneObject();
             if (auto it = _index.find(&owner); it != _index.end()) {
@@ -582,7 +603,8 @@ Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot, int depth = 
     }
     spec["components"] = std::move(components);
     Json children = Json::array();
-    for (Transform* child : t.Children()) children.push_back(Serialize(child->GetSceneObject(), ctx, false, depth + 1));
+    for (Transform* child : t.Children())
+        children.push_back(Serialize(child->GetSceneObject(), ctx, false, depth + 1));
     spec["children"] = std::move(children);
     return spec;
 }
@@ -591,15 +613,22 @@ Json Serialize(const SceneObject& o, SaveContext& ctx, bool isRoot, int depth = 
 
 namespace SceneData {
 
-void SetDataRoot(std::filesystem::path root) { dataRoot = std::move(root); }
-const std::filesystem::path& DataRoot() { return dataRoot; }
+void SetDataRoot(std::filesystem::path root) {
+    dataRoot = std::move(root);
+}
+const std::filesystem::path& DataRoot() {
+    return dataRoot;
+}
 
-void SetDataFileReader(DataFileReader reader) { fileReader = std::move(reader); }
+void SetDataFileReader(DataFileReader reader) {
+    fileReader = std::move(reader);
+}
 
 std::optional<Json> ReadDataFile(const std::filesystem::path& file, std::vector<DataError>& errors) {
     std::string error;
-    std::optional<std::string> text =
-        fileReader ? fileReader(file, error) : ReadDataText(file.is_absolute() ? file : dataRoot / file, error);
+    std::optional<std::string> text = fileReader
+                                          ? fileReader(file, error)
+                                          : ReadDataText(file.is_absolute() ? file : dataRoot / file, error);
     std::optional<Json> document;
     if (text) document = ParseDataText(*text, error);
     if (!document) errors.push_back({file.string(), "", "", "", error});
@@ -614,8 +643,10 @@ bool BuildSceneFromJson(const Json& document, const std::string& fileName, std::
         return false;
     }
     for (auto it = document.begin(); it != document.end(); ++it)
-        if (it.key() != "objects") errors.push_back({fileName, "", "", "", "unknown scene member '" + it.key() + "'"});
-    for (const Json& o : document["objects"]) loader.BuildGuarded(o, nullptr, "", scope, &Engine::Current().ActiveScene());
+        if (it.key() != "objects")
+            errors.push_back({fileName, "", "", "", "unknown scene member '" + it.key() + "'"});
+    for (const Json& o : document["objects"])
+        loader.BuildGuarded(o, nullptr, "", scope, &Engine::Current().ActiveScene());
     loader.Finish();
     return loader.Ok() && errors.empty();
 }
@@ -673,7 +704,8 @@ Object* ResolvePrefabReference(const Json& value, const std::function<bool(Objec
 }  // namespace SceneData
 
 namespace {
-SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec3* position, const glm::quat* rotation) {
+SceneObject& Copy(const SceneObject& original, Transform* parent, const glm::vec3* position,
+                  const glm::quat* rotation) {
     Engine& engine = Engine::Current();
     ForgetPrefabsOfOtherEngines();
     std::vector<DataError> errors;

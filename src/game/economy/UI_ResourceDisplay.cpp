@@ -5,9 +5,9 @@
 #include "platform/reflect/TypeRegistry.h"
 
 void UI_ResourceDisplay::Describe(platform::TypeBuilder<UI_ResourceDisplay>& t) {
-    t.Field("_resource", &UI_ResourceDisplay::_resource)
+    t.Field("_resource", &UI_ResourceDisplay::_resource, platform::Required)
         .Field("_iconImage", &UI_ResourceDisplay::_iconImage)
-        .Field("_amountText", &UI_ResourceDisplay::_amountText)
+        .Field("_amountText", &UI_ResourceDisplay::_amountText, platform::Required)
         .Field("_numberFormat", &UI_ResourceDisplay::_numberFormat)
         .Field("_force", &UI_ResourceDisplay::_force)
         .Field("_duration", &UI_ResourceDisplay::_duration);

@@ -17,7 +17,7 @@ class ResourceSourceBase : public platform::Behaviour, public IValuedObjectSourc
 public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
-        t.Field("_resource", &ResourceSourceBase::_resource)
+        t.Field("_resource", &ResourceSourceBase::_resource, platform::Required)
             .Field("_defaultResourceValue", &ResourceSourceBase::_defaultResourceValue);
     }
 

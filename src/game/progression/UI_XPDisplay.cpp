@@ -28,9 +28,6 @@ void UI_XPDisplay::OnEnable() {
         KelvoLogger::Warning("UI_XPDisplay found no XPManager to show", &GetSceneObject());
         return;
     }
-    if (!_xpResource) {
-        KelvoLogger::Warning("UI_XPDisplay has no XP resource to show", &GetSceneObject());
-    }
     _manager.Reset(xp);
     xp->OnXpChange.Subscribe(this, &_xpChangeEvent, [this] { _xpChangeEvent.Invoke(); });
     xp->OnLevelChange.Subscribe(this, &_levelChangeEvent, [this] { _levelChangeEvent.Invoke(); });

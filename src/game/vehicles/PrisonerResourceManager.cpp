@@ -31,9 +31,6 @@ void PrisonerResourceManager::Start() {
     if (StatSystem::Stat* stat = _capacityStat.Get()) {
         stat->ValueChanged.Subscribe(this, &PrisonerResourceManager::CapacityChanged);
         _listenedStat.Reset(stat);
-    } else {
-        KelvoLogger::Warning("The prisoner manager has no capacity stat: the car holds no prisoner",
-                             &GetSceneObject());
     }
 }
 

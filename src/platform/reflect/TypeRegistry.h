@@ -42,11 +42,10 @@
 // the file that wrote the field last (an instance's override, or the file that left it out). It is
 // checked once the whole file is read; a prefab is checked on its own too, so it sets the field itself
 // and its instances may only replace it. What a reference names may still be destroyed while the game
-// runs: the code that uses it keeps its check for that. Both marks combine:
+// runs: the code that uses it keeps its check for that. A text may be both required and unique
+// (`platform::Required, platform::Unique`).
 //
 //   t.Field("_pooledObject", &GlobalObjectPool::_pooledObject, platform::Required)
-//   t.Field("_databaseKey", &ResourceCollectorSaveHandler::_databaseKey, platform::Required,
-//   platform::Unique)
 //
 // A number that must be above a value rather than at least it (a spacing, a radius) says so:
 //

@@ -201,4 +201,31 @@ TEST_F(DataFileHardeningTest, EveryErrorTheCheckPrintsMakesItFail) {
     EXPECT_EQ(run.exitCode, 1) << run.output;
 }
 
+TEST_F(DataFileHardeningTest, ARequiredReferenceLeftEmptyIsADataErrorOfTheFileThatLeftItEmpty) {
+    // A pool without its template, a policeman without his receiving half (in his prefab), and a pad
+    // whose instance blanks the key its progress is saved under.
+    Replace("scenes/Gameplay.json", R"("_pooledObject": {"prefab": "prefabs/Shield.json"},)", "");
+    Replace("prefabs/Policeman.json", R"("_receiverActor": {"ref": ""},)", "");
+    Replace("scenes/Gameplay.json", R"({"_databaseKey": "pad_cashier"})", R"({"_databaseKey": ""})");
+    const char* expected[] = {
+        "scenes/Gameplay.json: object 'Pools', component ShieldObjectPool, field _pooledObject: is required "
+        "and "
+        "is empty",
+        "prefabs/Policeman.json: object 'Policeman', component Policeman, field _receiverActor: is required "
+        "and "
+        "is empty",
+        "scenes/Gameplay.json: object 'Station/Hires/Cashier/Pad', component ResourceCollectorSaveHandler, "
+        "field "
+        "_databaseKey: is required and is empty"};
+    Outcome check = Run("check-assets");
+    EXPECT_EQ(check.exitCode, 1) << check.output;
+    for (const char* e : expected)
+        EXPECT_NE(check.output.find(e), std::string::npos) << e << "\n" << check.output;
+    // A run of the scene refuses to start on the same errors.
+    Outcome run = RunScene("scenes/Gameplay.json");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    for (const char* e : expected)
+        EXPECT_NE(run.output.find(e), std::string::npos) << e << "\n" << run.output;
+}
+
 }  // namespace

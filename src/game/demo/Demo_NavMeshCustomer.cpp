@@ -72,9 +72,9 @@ void Demo_NavMeshCustomerQueue::OnBeforeCurrentActorActs() {
 }
 
 void Demo_NavMeshCustomerSpawner::Describe(platform::TypeBuilder<Demo_NavMeshCustomerSpawner>& t) {
-    t.Field("_customerTemplate", &Demo_NavMeshCustomerSpawner::_customerTemplate)
+    t.Field("_customerTemplate", &Demo_NavMeshCustomerSpawner::_customerTemplate, platform::Required)
         .Field("_spawnPosition", &Demo_NavMeshCustomerSpawner::_spawnPosition)
-        .Field("_customerQueue", &Demo_NavMeshCustomerSpawner::_customerQueue)
+        .Field("_customerQueue", &Demo_NavMeshCustomerSpawner::_customerQueue, platform::Required)
         .Operation("SpawnCustomer", &Demo_NavMeshCustomerSpawner::Spawn);
 }
 

@@ -14,7 +14,7 @@
 class Demo_NewGameMoneyPile : public platform::Behaviour {
 public:
     static void Describe(platform::TypeBuilder<Demo_NewGameMoneyPile>& t) {
-        t.Field("_moneyStackSaver", &Demo_NewGameMoneyPile::_moneyStackSaver)
+        t.Field("_moneyStackSaver", &Demo_NewGameMoneyPile::_moneyStackSaver, platform::Required)
             .Field("_noteValues", &Demo_NewGameMoneyPile::_noteValues);
     }
 

@@ -13,7 +13,7 @@ class Demo_MoneyObject;
 class Demo_TextOnMoneyCollect : public platform::Behaviour {
 public:
     static void Describe(platform::TypeBuilder<Demo_TextOnMoneyCollect>& t) {
-        t.Field("_playableTextObjectId", &Demo_TextOnMoneyCollect::_playableTextObjectId)
+        t.Field("_playableTextObjectId", &Demo_TextOnMoneyCollect::_playableTextObjectId, platform::Required)
             .Field("_spawnOffset", &Demo_TextOnMoneyCollect::_spawnOffset);
     }
 

@@ -38,7 +38,7 @@ public:
     const ResourceCollectData& Data() const { return _collectData; }
 
     static void Describe(platform::TypeBuilder<ResourceCollectorSaveHandler>& t) {
-        t.Field("_databaseKey", &ResourceCollectorSaveHandler::_databaseKey);
+        t.Field("_databaseKey", &ResourceCollectorSaveHandler::_databaseKey, platform::Required);
     }
 
 private:

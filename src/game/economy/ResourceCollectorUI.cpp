@@ -8,7 +8,7 @@
 
 void ResourceCollectorUI::Describe(platform::TypeBuilder<ResourceCollectorUI>& t) {
     t.Field("_fillImage", &ResourceCollectorUI::_fillImage)
-        .Field("_remainingAmountText", &ResourceCollectorUI::_remainingAmountText)
+        .Field("_remainingAmountText", &ResourceCollectorUI::_remainingAmountText, platform::Required)
         .Field("_collectingScaledObject", &ResourceCollectorUI::_collectingScaledObject)
         .Field("_fillDuration", &ResourceCollectorUI::_fillDuration)
         .Field("_scale", &ResourceCollectorUI::_scale)

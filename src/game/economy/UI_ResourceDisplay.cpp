@@ -1,13 +1,12 @@
 #include "game/economy/UI_ResourceDisplay.h"
 
 #include "game/economy/NumberFormatter.h"
-#include "game/foundation/KelvoLogger.h"
 #include "platform/reflect/TypeRegistry.h"
 
 void UI_ResourceDisplay::Describe(platform::TypeBuilder<UI_ResourceDisplay>& t) {
-    t.Field("_resource", &UI_ResourceDisplay::_resource)
+    t.Field("_resource", &UI_ResourceDisplay::_resource, platform::Required)
         .Field("_iconImage", &UI_ResourceDisplay::_iconImage)
-        .Field("_amountText", &UI_ResourceDisplay::_amountText)
+        .Field("_amountText", &UI_ResourceDisplay::_amountText, platform::Required)
         .Field("_numberFormat", &UI_ResourceDisplay::_numberFormat)
         .Field("_force", &UI_ResourceDisplay::_force)
         .Field("_duration", &UI_ResourceDisplay::_duration);
@@ -15,10 +14,7 @@ void UI_ResourceDisplay::Describe(platform::TypeBuilder<UI_ResourceDisplay>& t) 
 
 void UI_ResourceDisplay::OnEnable() {
     Resource* resource = _resource.Get();
-    if (!resource) {
-        KelvoLogger::Warning("UI_ResourceDisplay has no resource to show", &GetSceneObject());
-        return;
-    }
+    if (!resource) return;  // data always names one; a display built in code may not
     resource->AmountChanged.Subscribe(this, &UI_ResourceDisplay::DisplayResourceAmount);
     if (platform::Image* icon = _iconImage.Get()) icon->SetSprite(resource->Icon());
     UpdateResourceText(resource->Amount());

@@ -17,7 +17,7 @@ float SquaredLength(platform::Vec3 v) {
 }  // namespace
 
 void CharacterControllerDestination::Describe(platform::TypeBuilder<CharacterControllerDestination>& t) {
-    t.Field("_agent", &CharacterControllerDestination::_agent)
+    t.Field("_agent", &CharacterControllerDestination::_agent, platform::Required)
         .Field("_rotationUpdater", &CharacterControllerDestination::_rotationUpdater)
         .Field("_moveSpeedAffectsRotationSpeed",
                &CharacterControllerDestination::_moveSpeedAffectsRotationSpeed)

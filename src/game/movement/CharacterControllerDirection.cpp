@@ -11,7 +11,7 @@ constexpr float kDefaultGravityY = -9.81f;
 }  // namespace
 
 void CharacterControllerDirection::Describe(platform::TypeBuilder<CharacterControllerDirection>& t) {
-    t.Field("_characterController", &CharacterControllerDirection::_characterController)
+    t.Field("_characterController", &CharacterControllerDirection::_characterController, platform::Required)
         .Field("_baseMoveSpeed", &CharacterControllerDirection::_baseMoveSpeed)
         .Field("_gravityMultiplier", &CharacterControllerDirection::_gravityMultiplier)
         .Field("_updateRotation", &CharacterControllerDirection::_updateRotation)

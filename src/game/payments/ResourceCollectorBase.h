@@ -19,7 +19,7 @@ public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         Base::DescribeFields(t);
-        t.Field("_resource", &ResourceCollectorBase::_resource)
+        t.Field("_resource", &ResourceCollectorBase::_resource, platform::Required)
             .Field("_trigger", &ResourceCollectorBase::_trigger)
             .Field("CollectCompleteEvent", &ResourceCollectorBase::CollectCompleteEvent)
             .Field("LoadedCollectedEvent", &ResourceCollectorBase::LoadedCollectedEvent);

@@ -17,7 +17,7 @@ class ResourceSourceBase : public platform::Behaviour, public IValuedObjectSourc
 public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
-        t.Field("_resource", &ResourceSourceBase::_resource)
+        t.Field("_resource", &ResourceSourceBase::_resource, platform::Required)
             .Field("_defaultResourceValue", &ResourceSourceBase::_defaultResourceValue);
     }
 
@@ -30,10 +30,7 @@ public:
     // the note is worth 0 and the resource is left alone. Nothing without a pool or a resource.
     T* GetObject(int desiredValue) override {
         Resource* resource = _resource.Get();
-        if (!resource) {
-            KelvoLogger::Warning("The resource source has no resource", &this->GetSceneObject());
-            return nullptr;
-        }
+        if (!resource) return nullptr;  // data always names one; a source built in code may not
         auto* pool = GlobalObjectPool<T>::GetPool();
         if (!pool) {
             KelvoLogger::Error("No pool to hand out objects from the resource source",

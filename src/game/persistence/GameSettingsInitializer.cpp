@@ -1,16 +1,11 @@
 #include "game/persistence/GameSettingsInitializer.h"
 
-#include "game/foundation/KelvoLogger.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/TweenEngine.h"
 
 void GameSettingsInitializer::Awake() {
     GameSettings* settings = _settings.Get();
-    if (!settings) {
-        KelvoLogger::Warning(std::string("No GameSettings set: the engine keeps its defaults"),
-                             &GetSceneObject());
-        return;
-    }
+    if (!settings) return;  // data always names them; an initializer built in code may not
     platform::Tweens().SetCapacity(settings->TweensCapacity(), settings->SequencesCapacity());
     platform::Engine::Current().SetTargetFrameRate(settings->TargetFps());
 }

@@ -10,7 +10,7 @@ public:
     void Awake() override;
 
     static void Describe(platform::TypeBuilder<GameSettingsInitializer>& t) {
-        t.Field("_settings", &GameSettingsInitializer::_settings);
+        t.Field("_settings", &GameSettingsInitializer::_settings, platform::Required);
     }
 
 private:

@@ -8,7 +8,7 @@
 class CameraShaker : public platform::Behaviour {
 public:
     static void Describe(platform::TypeBuilder<CameraShaker>& t) {
-        t.Field("_cameraToShake", &CameraShaker::_cameraToShake)
+        t.Field("_cameraToShake", &CameraShaker::_cameraToShake, platform::Required)
             .Field("_shakeAmplitude", &CameraShaker::_shakeAmplitude)
             .Field("_shakeDuration", &CameraShaker::_shakeDuration)
             .Operation("ShakeCamera", &CameraShaker::ShakeCamera);

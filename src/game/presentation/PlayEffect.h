@@ -9,7 +9,8 @@
 class PlayEffect : public platform::Behaviour {
 public:
     static void Describe(platform::TypeBuilder<PlayEffect>& t) {
-        t.Field("_playableId", &PlayEffect::_playableId).Operation("PlayEffects", &PlayEffect::PlayEffects);
+        t.Field("_playableId", &PlayEffect::_playableId, platform::Required)
+            .Operation("PlayEffects", &PlayEffect::PlayEffects);
     }
 
     void PlayEffects();

@@ -56,11 +56,7 @@ void PlayableManager::Awake() {
     _objectPools.clear();
     _publicObjectPools.clear();
     PlayablePooledObjectDatabase* database = _objectPoolDatabase.Get();
-    if (!database) {
-        KelvoLogger::Warning("PlayableManager has no playable database; no playable can be played.",
-                             &GetSceneObject());
-        return;
-    }
+    if (!database) return;  // data always names one; a manager built in code may not
     for (const PlayablePooledObjectEntry& entry : database->Entries()) CreateObjectPool(entry);
 }
 

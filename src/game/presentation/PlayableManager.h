@@ -53,7 +53,7 @@ public:
     };
 
     static void Describe(platform::TypeBuilder<PlayableManager>& t) {
-        t.Field("_objectPoolDatabase", &PlayableManager::_objectPoolDatabase)
+        t.Field("_objectPoolDatabase", &PlayableManager::_objectPoolDatabase, platform::Required)
             .Field("_defaultParentList", &PlayableManager::_defaultParentList);
     }
 

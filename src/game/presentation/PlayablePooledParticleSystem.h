@@ -6,7 +6,8 @@
 class PlayablePooledParticleSystem : public PlayablePooledObject {
 public:
     static void Describe(platform::TypeBuilder<PlayablePooledParticleSystem>& t) {
-        t.Base<PlayablePooledObject>().Field("particles", &PlayablePooledParticleSystem::particles);
+        t.Base<PlayablePooledObject>().Field("particles", &PlayablePooledParticleSystem::particles,
+                                             platform::Required);
     }
 
     void Play() override;

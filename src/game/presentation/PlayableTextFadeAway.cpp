@@ -4,7 +4,7 @@
 
 void PlayableTextFadeAway::Describe(platform::TypeBuilder<PlayableTextFadeAway>& t) {
     t.Base<PlayablePooledObject>()
-        .Field("_text", &PlayableTextFadeAway::_text)
+        .Field("_text", &PlayableTextFadeAway::_text, platform::Required)
         .Field("_movementY", &PlayableTextFadeAway::_movementY)
         .Field("_duration", &PlayableTextFadeAway::_duration)
         .Field("_minAlpha", &PlayableTextFadeAway::_minAlpha)

@@ -3,7 +3,7 @@
 #include "game/foundation/KelvoLogger.h"
 
 void TransformLookAnimation::Describe(platform::TypeBuilder<TransformLookAnimation>& t) {
-    t.Field("_targetTransform", &TransformLookAnimation::_targetTransform)
+    t.Field("_targetTransform", &TransformLookAnimation::_targetTransform, platform::Required)
         .Field("_lookAtTransform", &TransformLookAnimation::_lookAtTransform)
         .Field("_useAnimationCurve", &TransformLookAnimation::_useAnimationCurve)
         .Field("_easeCurve", &TransformLookAnimation::_easeCurve)

@@ -3,7 +3,7 @@
 #include "game/foundation/KelvoLogger.h"
 
 void TransformMoveAnimation::Describe(platform::TypeBuilder<TransformMoveAnimation>& t) {
-    t.Field("_targetTransform", &TransformMoveAnimation::_targetTransform)
+    t.Field("_targetTransform", &TransformMoveAnimation::_targetTransform, platform::Required)
         .Field("_destination", &TransformMoveAnimation::_destination)
         .Field("_useAnimationCurve", &TransformMoveAnimation::_useAnimationCurve)
         .Field("_easeCurve", &TransformMoveAnimation::_easeCurve)

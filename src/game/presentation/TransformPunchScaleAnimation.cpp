@@ -3,7 +3,7 @@
 #include "game/foundation/KelvoLogger.h"
 
 void TransformPunchScaleAnimation::Describe(platform::TypeBuilder<TransformPunchScaleAnimation>& t) {
-    t.Field("_targetTransform", &TransformPunchScaleAnimation::_targetTransform)
+    t.Field("_targetTransform", &TransformPunchScaleAnimation::_targetTransform, platform::Required)
         .Field("_duration", &TransformPunchScaleAnimation::_duration)
         .Field("_scale", &TransformPunchScaleAnimation::_scale)
         .Field("_vibrato", &TransformPunchScaleAnimation::_vibrato)

@@ -5,7 +5,7 @@
 
 void ExperienceController::Describe(platform::TypeBuilder<ExperienceController>& t) {
     t.Field("_lockObject", &ExperienceController::_lockObject)
-        .Field("_moneyCollector", &ExperienceController::_moneyCollector)
+        .Field("_moneyCollector", &ExperienceController::_moneyCollector, platform::Required)
         .Operation("UnlockBuilding", &ExperienceController::UnlockBuilding);
 }
 

@@ -8,15 +8,15 @@
 
 void UI_StatUpgradeItem::Describe(platform::TypeBuilder<UI_StatUpgradeItem>& t) {
     t.Field("_iconImage", &UI_StatUpgradeItem::_iconImage)
-        .Field("_upgradeLabelText", &UI_StatUpgradeItem::_upgradeLabelText)
-        .Field("_upgradeInfoText", &UI_StatUpgradeItem::_upgradeInfoText)
-        .Field("_upgradeNameText", &UI_StatUpgradeItem::_upgradeNameText)
+        .Field("_upgradeLabelText", &UI_StatUpgradeItem::_upgradeLabelText, platform::Required)
+        .Field("_upgradeInfoText", &UI_StatUpgradeItem::_upgradeInfoText, platform::Required)
+        .Field("_upgradeNameText", &UI_StatUpgradeItem::_upgradeNameText, platform::Required)
         .Field("_upgradeObject", &UI_StatUpgradeItem::_upgradeObject)
         .Field("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat)
         .Field("_maxUpgradeInfoTextFormat", &UI_StatUpgradeItem::_maxUpgradeInfoTextFormat)
         .Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage)
-        .Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText)
-        .Field("_upgradeButton", &UI_StatUpgradeItem::_upgradeButton)
+        .Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText, platform::Required)
+        .Field("_upgradeButton", &UI_StatUpgradeItem::_upgradeButton, platform::Required)
         .Operation("Upgrade", &UI_StatUpgradeItem::Upgrade)
         .Operation("DisplayStatUpgradeData", &UI_StatUpgradeItem::DisplayStatUpgradeData);
 }

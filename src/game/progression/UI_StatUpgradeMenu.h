@@ -14,8 +14,8 @@ public:
     StatSystem::StatUpgradeSystem* UpgradeSystem() const { return _upgradeSystem.Get(); }
 
     static void Describe(platform::TypeBuilder<UI_StatUpgradeMenu>& t) {
-        t.Field("_upgradeSystem", &UI_StatUpgradeMenu::_upgradeSystem)
-            .Field("_item", &UI_StatUpgradeMenu::_item)
+        t.Field("_upgradeSystem", &UI_StatUpgradeMenu::_upgradeSystem, platform::Required)
+            .Field("_item", &UI_StatUpgradeMenu::_item, platform::Required)
             .Field("_itemsParent", &UI_StatUpgradeMenu::_itemsParent);
     }
 

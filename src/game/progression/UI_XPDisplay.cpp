@@ -11,9 +11,9 @@ void UI_XPDisplay::Describe(platform::TypeBuilder<UI_XPDisplay>& t) {
         .Field("_levelTextScale", &UI_XPDisplay::_levelTextScale)
         .Field("_progressTextScaleDuration", &UI_XPDisplay::_progressTextScaleDuration)
         .Field("_progressTextScale", &UI_XPDisplay::_progressTextScale)
-        .Field("_xpResource", &UI_XPDisplay::_xpResource)
-        .Field("_progressText", &UI_XPDisplay::_progressText)
-        .Field("_levelText", &UI_XPDisplay::_levelText)
+        .Field("_xpResource", &UI_XPDisplay::_xpResource, platform::Required)
+        .Field("_progressText", &UI_XPDisplay::_progressText, platform::Required)
+        .Field("_levelText", &UI_XPDisplay::_levelText, platform::Required)
         .Field("_progressFill", &UI_XPDisplay::_progressFill)
         .Field("_xpDisplayFormatString", &UI_XPDisplay::_xpDisplayFormatString)
         .Field("_maxLevelProgress", &UI_XPDisplay::_maxLevelProgress)
@@ -27,9 +27,6 @@ void UI_XPDisplay::OnEnable() {
     if (!xp) {
         KelvoLogger::Warning("UI_XPDisplay found no XPManager to show", &GetSceneObject());
         return;
-    }
-    if (!_xpResource) {
-        KelvoLogger::Warning("UI_XPDisplay has no XP resource to show", &GetSceneObject());
     }
     _manager.Reset(xp);
     xp->OnXpChange.Subscribe(this, &_xpChangeEvent, [this] { _xpChangeEvent.Invoke(); });

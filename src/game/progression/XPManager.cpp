@@ -10,10 +10,6 @@ void XPManager::Awake() {
         KelvoLogger::Warning("XPManager has no levels: the player stays at the first level",
                              &GetSceneObject());
     }
-    if (!_xpResource) {
-        KelvoLogger::Warning("XPManager has no XP resource: no experience can raise the level",
-                             &GetSceneObject());
-    }
     LoadXpData();
 }
 

@@ -65,8 +65,9 @@ public:
     virtual void LoadXpData();
 
     static void Describe(platform::TypeBuilder<XPManager>& t) {
-        t.Field("_lastSavedLevelIndexDatabaseKey", &XPManager::_lastSavedLevelIndexDatabaseKey)
-            .Field("_xpResource", &XPManager::_xpResource)
+        t.Field("_lastSavedLevelIndexDatabaseKey", &XPManager::_lastSavedLevelIndexDatabaseKey,
+                platform::Required)
+            .Field("_xpResource", &XPManager::_xpResource, platform::Required)
             .Field("_levels", &XPManager::_levels);
     }
 

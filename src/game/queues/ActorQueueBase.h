@@ -12,7 +12,7 @@ public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         ActorQueue<TQueueActor>::DescribeFields(t);
-        t.Field("_queuePath", &ActorQueueBase::_queuePath)
+        t.Field("_queuePath", &ActorQueueBase::_queuePath, platform::Required)
             // With no room between places every actor would stand on the serving spot.
             .Field("_distanceBetweenActors", &ActorQueueBase::_distanceBetweenActors,
                    platform::FieldRange{.min = 0, .max = 1000, .aboveMin = true})

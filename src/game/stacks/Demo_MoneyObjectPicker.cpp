@@ -2,7 +2,6 @@
 
 #include "game/economy/Amounts.h"
 #include "game/foundation/GameplayCounters.h"
-#include "game/foundation/KelvoLogger.h"
 #include "game/presentation/PlayableManager.h"
 #include "game/presentation/PlayableTextFadeAway.h"
 
@@ -15,11 +14,8 @@ void Demo_MoneyObjectPicker::Pickup(std::vector<Demo_MoneyObject*> objects) {
         amount += note->Value();
         ++GameplayCounters::Current().notesPickedUp;
     }
-    if (Resource* money = _moneyResource.Get()) {
+    if (Resource* money = _moneyResource.Get())
         money->SetAmount(AddAmount(money->Amount(), amount, "the money", &GetSceneObject()));
-    } else {
-        KelvoLogger::Warning("The money picker has no money resource; the notes are lost", &GetSceneObject());
-    }
     StartAnimation(SaturatingAdd(0, amount));
     PooledObjectPicker::Pickup(std::move(objects));
 }

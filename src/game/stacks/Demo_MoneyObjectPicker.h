@@ -13,7 +13,7 @@ class Demo_MoneyObjectPicker final : public PooledObjectPicker<Demo_MoneyObject>
 public:
     static void Describe(platform::TypeBuilder<Demo_MoneyObjectPicker>& t) {
         DescribeFields(t);
-        t.Field("_moneyResource", &Demo_MoneyObjectPicker::_moneyResource);
+        t.Field("_moneyResource", &Demo_MoneyObjectPicker::_moneyResource, platform::Required);
     }
 
     // An empty hand-over changes nothing and raises nothing.

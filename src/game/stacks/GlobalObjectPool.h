@@ -27,7 +27,7 @@ public:
 
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
-        t.Field("_pooledObject", &GlobalObjectPool::_pooledObject)
+        t.Field("_pooledObject", &GlobalObjectPool::_pooledObject, platform::Required)
             // The start size is allocated up front; the maximum bounds the objects kept. A pool that
             // keeps nothing would destroy every object handed back and build a new one for the next.
             .Field("_startSize", &GlobalObjectPool::_startSize, platform::FieldRange{0, 10000})

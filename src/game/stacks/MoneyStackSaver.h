@@ -27,7 +27,8 @@ public:
     MoneyStack* Stack() const { return _moneyStack.Get(); }
 
     static void Describe(platform::TypeBuilder<MoneyStackSaver>& t) {
-        t.Field("_saveKey", &MoneyStackSaver::_saveKey).Field("_moneyStack", &MoneyStackSaver::_moneyStack);
+        t.Field("_saveKey", &MoneyStackSaver::_saveKey, platform::Required)
+            .Field("_moneyStack", &MoneyStackSaver::_moneyStack, platform::Required);
     }
 
 private:

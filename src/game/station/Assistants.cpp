@@ -58,7 +58,7 @@ platform::Routine Shuttle(platform::Ref<ShieldObjectStack> stack,
 }  // namespace
 
 void Assistant_BrokenShieldTaker::Describe(platform::TypeBuilder<Assistant_BrokenShieldTaker>& t) {
-    t.Field("_brokenShieldStack", &Assistant_BrokenShieldTaker::_brokenShieldStack)
+    t.Field("_brokenShieldStack", &Assistant_BrokenShieldTaker::_brokenShieldStack, platform::Required)
         .Field("_destinationController", &Assistant_BrokenShieldTaker::_destinationController)
         .Field("_delay", &Assistant_BrokenShieldTaker::_delay);
 }
@@ -79,7 +79,8 @@ platform::Routine Assistant_BrokenShieldTaker::TakeRoutine() {
 }
 
 void Assistant_RestoredShieldProvider::Describe(platform::TypeBuilder<Assistant_RestoredShieldProvider>& t) {
-    t.Field("_restoredShieldStack", &Assistant_RestoredShieldProvider::_restoredShieldStack)
+    t.Field("_restoredShieldStack", &Assistant_RestoredShieldProvider::_restoredShieldStack,
+            platform::Required)
         .Field("_destinationController", &Assistant_RestoredShieldProvider::_destinationController)
         .Field("_delay", &Assistant_RestoredShieldProvider::_delay);
 }

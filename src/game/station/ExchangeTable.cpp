@@ -10,10 +10,10 @@ void ExchangeTable::Describe(platform::TypeBuilder<ExchangeTable>& t) {
     // A table of capacity 0 takes no shield, and the station's work stops there; it may still be meant
     // when the table's level handler sets the capacity as the table starts.
     t.Field("_maxBrokenShield", &ExchangeTable::_maxBrokenShield, platform::FieldRange{0, 10000})
-        .Field("_brokenShields", &ExchangeTable::_brokenShields)
-        .Field("_restoredShields", &ExchangeTable::_restoredShields)
+        .Field("_brokenShields", &ExchangeTable::_brokenShields, platform::Required)
+        .Field("_restoredShields", &ExchangeTable::_restoredShields, platform::Required)
         .Field("_workerAnimator", &ExchangeTable::_workerAnimator)
-        .Field("_clothesChangePoint", &ExchangeTable::_clothesChangePoint)
+        .Field("_clothesChangePoint", &ExchangeTable::_clothesChangePoint, platform::Required)
         .Field("_pickAnimation", &ExchangeTable::_pickAnimation)
         .Field("_exchangeTime", &ExchangeTable::_exchangeTime)
         .Field("PickPoint", &ExchangeTable::_pickPoint)
@@ -112,7 +112,8 @@ void ExchangeTable_BrokenShieldCollector::Describe(
     t.Field("_trigger", &ExchangeTable_BrokenShieldCollector::_trigger)
         .Field("_pickInterval", &ExchangeTable_BrokenShieldCollector::_pickInterval)
         .Field("_exchangeTable", &ExchangeTable_BrokenShieldCollector::_exchangeTable)
-        .Field("_brokenShieldStack", &ExchangeTable_BrokenShieldCollector::_brokenShieldStack)
+        .Field("_brokenShieldStack", &ExchangeTable_BrokenShieldCollector::_brokenShieldStack,
+               platform::Required)
         .Field("_time", &ExchangeTable_BrokenShieldCollector::_time)
         .Operation("ResetTime", &ExchangeTable_BrokenShieldCollector::ResetTime)
         .Operation("OnPickerEnteredTrigger", &ExchangeTable_BrokenShieldCollector::OnPickerEnteredTrigger)
@@ -177,7 +178,7 @@ void ExchangeTable_RestoredShieldGiver::Describe(
     platform::TypeBuilder<ExchangeTable_RestoredShieldGiver>& t) {
     t.Field("_trigger", &ExchangeTable_RestoredShieldGiver::_trigger)
         .Field("_pickInterval", &ExchangeTable_RestoredShieldGiver::_pickInterval)
-        .Field("_restoredStack", &ExchangeTable_RestoredShieldGiver::_restoredStack)
+        .Field("_restoredStack", &ExchangeTable_RestoredShieldGiver::_restoredStack, platform::Required)
         .Field("_time", &ExchangeTable_RestoredShieldGiver::_time)
         .Operation("ResetTime", &ExchangeTable_RestoredShieldGiver::ResetTime)
         .Operation("OnPickerEnteredTrigger", &ExchangeTable_RestoredShieldGiver::OnPickerEnteredTrigger)

@@ -152,8 +152,8 @@ platform::Routine Actor_ShieldReceiver::Payment() {
 }
 
 void Policeman::Describe(platform::TypeBuilder<Policeman>& t) {
-    t.Field("_giverActor", &Policeman::_giverActor)
-        .Field("_receiverActor", &Policeman::_receiverActor)
+    t.Field("_giverActor", &Policeman::_giverActor, platform::Required)
+        .Field("_receiverActor", &Policeman::_receiverActor, platform::Required)
         .Field("_characterController", &Policeman::_characterController)
         .Field("_weightController", &Policeman::_weightController)
         .Field("_giverQueue", &Policeman::_giverQueue)
@@ -246,8 +246,8 @@ void Policeman::ComeBackIn() {
 }
 
 void Spawner_Policeman::Describe(platform::TypeBuilder<Spawner_Policeman>& t) {
-    t.Field("_shieldGiverTemplate", &Spawner_Policeman::_shieldGiverTemplate)
-        .Field("_shieldGiverQueue", &Spawner_Policeman::_shieldGiverQueue)
+    t.Field("_shieldGiverTemplate", &Spawner_Policeman::_shieldGiverTemplate, platform::Required)
+        .Field("_shieldGiverQueue", &Spawner_Policeman::_shieldGiverQueue, platform::Required)
         .Field("_receiverGiverQueue", &Spawner_Policeman::_receiverGiverQueue)
         .Field("_spawnPoint", &Spawner_Policeman::_spawnPoint)
         // How many policemen may wait at once; none leaves the station without customers.

@@ -23,7 +23,7 @@ void WarnIfNoRoom(int capacity, platform::Validation& v) {
 void Worker_BrokenShieldCollector::Describe(platform::TypeBuilder<Worker_BrokenShieldCollector>& t) {
     t.Field("_capacity", &Worker_BrokenShieldCollector::_capacity, platform::FieldRange{0, 10000})
         .Field("_priority", &Worker_BrokenShieldCollector::_priority)
-        .Field("_shieldStack", &Worker_BrokenShieldCollector::_shieldStack)
+        .Field("_shieldStack", &Worker_BrokenShieldCollector::_shieldStack, platform::Required)
         .Field("_weightController", &Worker_BrokenShieldCollector::_weightController)
         .Validate([](const Worker_BrokenShieldCollector& c, platform::Validation& v) {
             WarnIfNoRoom(c.Capacity(), v);
@@ -46,7 +46,7 @@ void Worker_BrokenShieldCollector::Update() {
 void Worker_RestoredShieldCollector::Describe(platform::TypeBuilder<Worker_RestoredShieldCollector>& t) {
     t.Field("_capacity", &Worker_RestoredShieldCollector::_capacity, platform::FieldRange{0, 10000})
         .Field("_priority", &Worker_RestoredShieldCollector::_priority)
-        .Field("_receiveStack", &Worker_RestoredShieldCollector::_receiveStack)
+        .Field("_receiveStack", &Worker_RestoredShieldCollector::_receiveStack, platform::Required)
         .Field("_weightController", &Worker_RestoredShieldCollector::_weightController)
         .Validate([](const Worker_RestoredShieldCollector& c, platform::Validation& v) {
             WarnIfNoRoom(c.Capacity(), v);

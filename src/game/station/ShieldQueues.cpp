@@ -59,7 +59,7 @@ Worker_BrokenShieldCollector* Queue_ShieldGiver::GetProritizedStaffReceiver() co
 
 void Queue_ShieldReceiver::Describe(platform::TypeBuilder<Queue_ShieldReceiver>& t) {
     DescribeFields(t);
-    t.Field("_receiveStack", &Queue_ShieldReceiver::_receiveStack)
+    t.Field("_receiveStack", &Queue_ShieldReceiver::_receiveStack, platform::Required)
         .Field("_moneyStack", &Queue_ShieldReceiver::_moneyStack)
         .Field("_receiveInterval", &Queue_ShieldReceiver::_receiveInterval)
         .Field("_workerTrigger", &Queue_ShieldReceiver::_workerTrigger)

@@ -17,9 +17,9 @@ void Prisoner::Describe(platform::TypeBuilder<Prisoner>& t) {
         .Field("_imprisoned", &Prisoner::_imprisoned)
         .Field("_prisonTime", &Prisoner::_prisonTime)
         .Field("_disappearTime", &Prisoner::_disappearTime)
-        .Field("_targetProvider", &Prisoner::_targetProvider)
-        .Field("_destinationController", &Prisoner::_destinationController)
-        .Field("_prisonerAgent", &Prisoner::_prisonerAgent)
+        .Field("_targetProvider", &Prisoner::_targetProvider, platform::Required)
+        .Field("_destinationController", &Prisoner::_destinationController, platform::Required)
+        .Field("_prisonerAgent", &Prisoner::_prisonerAgent, platform::Required)
         .Field("_tweenSettings", &Prisoner::_tweenSettings)
         .Field("_valuePerMoneyObject", &Prisoner::_valuePerMoneyObject)
         // Each note is a pooled object handed out at once.

@@ -9,8 +9,8 @@
 #include "game/persistence/SaveManager.h"
 
 void PrisonerResourceManager::Describe(platform::TypeBuilder<PrisonerResourceManager>& t) {
-    t.Field("_capacityStat", &PrisonerResourceManager::_capacityStat)
-        .Field("_saveKey", &PrisonerResourceManager::_saveKey)
+    t.Field("_capacityStat", &PrisonerResourceManager::_capacityStat, platform::Required)
+        .Field("_saveKey", &PrisonerResourceManager::_saveKey, platform::Required)
         // One count per level is kept and saved.
         .Field("_maxLevel", &PrisonerResourceManager::_maxLevel, platform::FieldRange{0, 1000})
         .Operation("AddPrisoner", &PrisonerResourceManager::AddPrisoner)
@@ -31,9 +31,6 @@ void PrisonerResourceManager::Start() {
     if (StatSystem::Stat* stat = _capacityStat.Get()) {
         stat->ValueChanged.Subscribe(this, &PrisonerResourceManager::CapacityChanged);
         _listenedStat.Reset(stat);
-    } else {
-        KelvoLogger::Warning("The prisoner manager has no capacity stat: the car holds no prisoner",
-                             &GetSceneObject());
     }
 }
 

@@ -31,7 +31,7 @@ private:
 class UI_PrisonerResourceView : public platform::Behaviour {
 public:
     static void Describe(platform::TypeBuilder<UI_PrisonerResourceView>& t) {
-        t.Field("text", &UI_PrisonerResourceView::text)
+        t.Field("text", &UI_PrisonerResourceView::text, platform::Required)
             .Operation("UpdateView", &UI_PrisonerResourceView::UpdateView);
     }
 

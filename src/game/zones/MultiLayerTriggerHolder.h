@@ -44,7 +44,8 @@ public:
 
     static void Describe(platform::TypeBuilder<MultiLayerTriggerHolder>& t) {
         t.Field("_layerMask", &MultiLayerTriggerHolder::_layerMask)
-            .Field("_layerTriggerTemplate", &MultiLayerTriggerHolder::_layerTriggerTemplate)
+            .Field("_layerTriggerTemplate", &MultiLayerTriggerHolder::_layerTriggerTemplate,
+                   platform::Required)
             .Operation("EnableTriggers", &MultiLayerTriggerHolder::EnableTriggers);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/reflect/AssetDatabase.h"
 
+#include <set>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/SceneData.h"
@@ -17,8 +19,9 @@ public:
         if (value.is_object() && value.contains("prefab"))
             return SceneData::ResolvePrefabReference(value, wanted, wantedName, errors);
         if (!value.is_object() || !value.contains("asset") || !value["asset"].is_string())
-            throw DataException{"an asset can refer to assets and templates only: {\"asset\": \"Name\"} or "
-                                "{\"prefab\": \"prefabs/X.json\"}"};
+            throw DataException{
+                "an asset can refer to assets and templates only: {\"asset\": \"Name\"} or "
+                "{\"prefab\": \"prefabs/X.json\"}"};
         Asset* a = AssetDatabase::Instance().Find(value["asset"].get<std::string>());
         if (!a) throw DataException{"no asset named '" + value["asset"].get<std::string>() + "'"};
         if (!wanted(a)) throw DataException{"asset '" + a->Name() + "' is not " + std::string(wantedName)};
@@ -54,7 +57,8 @@ void AssetDatabase::Clear() {
     _uniqueKeys = std::make_unique<UniqueKeyIndex>();
 }
 
-bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, std::vector<DataError>& errors) {
+bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files,
+                              std::vector<DataError>& errors) {
     size_t before = errors.size();
     struct Pending {
         Asset* asset;
@@ -103,6 +107,7 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
         }
     }
     AssetContext ctx;
+    std::set<std::pair<const Asset*, const FieldInfo*>> unread;  // reported when read
     for (Pending& p : pending) {
         ctx.file = p.file;
         ctx.objectPath = p.asset->Name();
@@ -116,6 +121,7 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
             }
             try {
                 f->read(p.type->InstanceFor(f, p.asset), it.value(), ctx);
+                continue;
             } catch (const DataException& e) {
                 // ctx.field names the element or record member that was being read.
                 errors.push_back({p.file, p.asset->Name(), p.type->name, ctx.field, e.message});
@@ -123,6 +129,7 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
                 errors.push_back({p.file, p.asset->Name(), p.type->name, ctx.field,
                                   std::string("malformed value: ") + e.what()});
             }
+            unread.insert({p.asset, f});
         }
     }
     for (auto& d : ctx.deferred) {
@@ -138,6 +145,9 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
     // Rules over several fields, now that every field and reference is in place.
     for (Pending& p : pending) {
+        for (const FieldInfo* f : p.type->EmptyRequiredFields(*p.asset))
+            if (!unread.contains({p.asset, f}))
+                errors.push_back({p.file, p.asset->Name(), p.type->name, f->name, kRequiredAndEmpty});
         Validation validation;
         p.type->Validate(*p.asset, validation);
         for (const Validation::Finding& finding : validation.Findings()) {
@@ -153,8 +163,9 @@ bool AssetDatabase::LoadFiles(const std::vector<std::filesystem::path>& files, s
     for (Pending& p : pending) {
         std::string place = "asset '" + p.asset->Name() + "' (" + p.file + ")";
         for (const auto& clash : _uniqueKeys->Add(*p.type, *p.asset, place))
-            errors.push_back({p.file, p.asset->Name(), p.type->name, clash.field->name,
-                              "'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace});
+            errors.push_back(
+                {p.file, p.asset->Name(), p.type->name, clash.field->name,
+                 "'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace});
     }
     for (Pending& p : pending) p.asset->OnLoaded();
     return errors.size() == before;

@@ -73,7 +73,8 @@ glm::vec4 ReadVector(const Json& v, int size) {
     static const char* names[] = {"x", "y", "z", "w"};
     glm::vec4 out(0.f);
     if (v.is_array()) {
-        if (static_cast<int>(v.size()) != size) WrongType(v, "an array of " + std::to_string(size) + " numbers");
+        if (static_cast<int>(v.size()) != size)
+            WrongType(v, "an array of " + std::to_string(size) + " numbers");
         for (int i = 0; i < size; ++i) out[i] = ReadFloat(v[static_cast<size_t>(i)]);
         return out;
     }
@@ -107,7 +108,9 @@ glm::quat ReadRotation(const Json& v) {
     return Euler(Vec3(e));
 }
 
-Json WriteRotation(const glm::quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+Json WriteRotation(const glm::quat& q) {
+    return Json::array({q.x, q.y, q.z, q.w});
+}
 
 Color ReadColor(const Json& v) {
     if (v.is_string()) {
@@ -131,9 +134,12 @@ WrapMode ReadWrap(const Json& v) {
 }
 const char* WrapName(WrapMode m) {
     switch (m) {
-        case WrapMode::Loop: return "Loop";
-        case WrapMode::PingPong: return "PingPong";
-        default: return "Clamp";
+        case WrapMode::Loop:
+            return "Loop";
+        case WrapMode::PingPong:
+            return "PingPong";
+        default:
+            return "Clamp";
     }
 }
 }  // namespace
@@ -165,7 +171,8 @@ AnimationCurve ReadCurve(const Json& v) {
 
 Json WriteCurve(const AnimationCurve& curve) {
     Json keys = Json::array();
-    for (const Keyframe& k : curve.keys) keys.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    for (const Keyframe& k : curve.keys)
+        keys.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
     return Json{{"keys", keys}, {"preWrap", WrapName(curve.preWrap)}, {"postWrap", WrapName(curve.postWrap)}};
 }
 
@@ -217,6 +224,10 @@ void ReadRecord(std::type_index type, void* instance, const Json& v, LoadContext
     }
     ctx.field = outer;
     if (!ctx.validate) return;
+    for (const FieldInfo* f : info->EmptyRequiredFieldsOfRecord(instance)) {
+        ctx.field = outer + "." + f->name;  // where the error is reported
+        throw DataException{kRequiredAndEmpty};
+    }
     Validation validation;
     info->ValidateRecord(instance, validation);
     for (const Validation::Finding& finding : validation.Findings()) {
@@ -283,21 +294,21 @@ void ReadSceneEvent(SceneEventBase& event, const Json& v, LoadContext& ctx) {
             if (op->arity == 0 && !pc.argument.is_null())
                 throw DataException{"operation '" + pc.operation + "' takes no argument"};
             if (op->arity == 1 && pc.argument.is_null() && event.ArgumentCount() == 0)
-                throw DataException{"operation '" + pc.operation + "' needs an argument (" + op->argType + ")"};
+                throw DataException{"operation '" + pc.operation + "' needs an argument (" + op->argType +
+                                    ")"};
             // Check the fixed argument now, so a bad value is a load error and not a surprise later.
             auto fits = [](const std::string& type, const Json& value) {
                 return !((type == "bool" && !value.is_boolean()) ||
                          (type == "int" && !value.is_number_integer()) ||
-                         (type == "float" && !value.is_number()) ||
-                         (type == "string" && !value.is_string()));
+                         (type == "float" && !value.is_number()) || (type == "string" && !value.is_string()));
             };
             if (op->arity == 1 && !pc.argument.is_null() && !fits(op->argType, pc.argument))
                 throw DataException{"operation '" + pc.operation + "' takes " + op->argType + ", found " +
                                     pc.argument.dump()};
             if (op->arity == 2) {
                 // An event passes one value at most, so both arguments are written in the call.
-                if (!pc.argument.is_array() || pc.argument.size() != 2 || !fits(op->argTypes[0], pc.argument[0]) ||
-                    !fits(op->argTypes[1], pc.argument[1]))
+                if (!pc.argument.is_array() || pc.argument.size() != 2 ||
+                    !fits(op->argTypes[0], pc.argument[0]) || !fits(op->argTypes[1], pc.argument[1]))
                     throw DataException{"operation '" + pc.operation + "' takes a list of two arguments (" +
                                         op->argType + "), found " +
                                         (pc.argument.is_null() ? std::string("none") : pc.argument.dump())};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -181,6 +182,7 @@ private:
     std::vector<Scope> _scopes;
     std::vector<Job> _jobs;
     std::unordered_map<std::string, std::vector<SceneObject*>> _byPath;
+    std::set<std::pair<const Component*, const FieldInfo*>> _unreadFields;  // reported when read
 };
 
 std::string Join(const std::string& a, const std::string& b) {
@@ -557,11 +559,13 @@ void Loader::Finish() {
             void* self = job.type->InstanceFor(f, job.component);
             try {
                 f->read(self, it.value(), *this);
+                continue;
             } catch (const DataException& e) {
                 Report(e.message);
             } catch (const std::exception& e) {
                 Report(std::string("malformed value: ") + e.what());
             }
+            _unreadFields.insert({job.component, f});
         }
         field.clear();
     }
@@ -581,6 +585,13 @@ void Loader::Finish() {
             Report("'" + clash.value + "' is also the " + clash.field->name + " of " + clash.otherPlace);
         }
         if (validate) {
+            // A field that could not be read is reported already.
+            for (const FieldInfo* f : job.type->EmptyRequiredFields(*job.component)) {
+                if (_unreadFields.contains({job.component, f})) continue;
+                field = f->name;
+                file = WriterFile(job, field);
+                Report(kRequiredAndEmpty);
+            }
             Validation validation;
             job.type->Validate(*job.component, validation);
             for (const Validation::Finding& finding : validation.Findings()) {

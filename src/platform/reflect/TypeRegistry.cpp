@@ -119,8 +119,24 @@ void TypeInfo::ValidateRecord(const void* record, Validation& validation) const 
     for (const auto& rule : validations) rule(record, validation);
 }
 
+std::vector<const FieldInfo*> TypeInfo::EmptyRequiredFields(Object& object) const {
+    std::vector<const FieldInfo*> empty;
+    for (const FieldInfo* f : AllFields()) {
+        if (!f->required || !f->isEmpty) continue;
+        if (const void* self = InstanceFor(f, &object); self && f->isEmpty(self)) empty.push_back(f);
+    }
+    return empty;
+}
+
+std::vector<const FieldInfo*> TypeInfo::EmptyRequiredFieldsOfRecord(const void* record) const {
+    std::vector<const FieldInfo*> empty;
+    for (const FieldInfo* f : AllFields())
+        if (f->required && f->isEmpty && f->isEmpty(record)) empty.push_back(f);
+    return empty;
+}
+
 std::vector<UniqueKeyIndex::Clash> UniqueKeyIndex::Add(const TypeInfo& type, Object& object,
-                                                     const std::string& place) {
+                                                       const std::string& place) {
     std::vector<Clash> clashes;
     for (const FieldInfo* f : type.AllFields()) {
         if (!f->unique || !f->key) continue;

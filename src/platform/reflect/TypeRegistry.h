@@ -37,6 +37,16 @@
 //
 //   t.Field("_id", &Resource::_id, platform::Unique)
 //
+// A reference, asset or template the type cannot work without is marked required: left empty (not
+// written, null, or a text left blank) it is a data error at load and in the asset check, blamed on
+// the file that wrote the field last (an instance's override, or the file that left it out). It is
+// checked once the whole file is read; a prefab is checked on its own too, so it sets the field itself
+// and its instances may only replace it. What a reference names may still be destroyed while the game
+// runs: the code that uses it keeps its check for that. A text may be both required and unique
+// (`platform::Required, platform::Unique`).
+//
+//   t.Field("_pooledObject", &GlobalObjectPool::_pooledObject, platform::Required)
+//
 // A number that must be above a value rather than at least it (a spacing, a radius) says so:
 //
 //   t.Field("_distanceBetweenActors", &ActorQueueBase::_distanceBetweenActors,
@@ -99,6 +109,11 @@ private:
 
 struct UniqueTag {};
 inline constexpr UniqueTag Unique{};
+struct RequiredTag {};
+inline constexpr RequiredTag Required{};
+
+// The wording of an empty required field, one for every kind of file.
+inline constexpr const char* kRequiredAndEmpty = "is required and is empty";
 
 struct FieldInfo {
     std::string name;
@@ -108,13 +123,15 @@ struct FieldInfo {
     std::optional<FieldRange> range;  // a number outside is refused by `read`
     bool unique = false;
     std::function<std::string(const void* instance)> key;  // the value as text, for unique fields
+    bool required = false;
+    std::function<bool(const void* instance)> isEmpty;  // for required fields
 };
 
 struct OperationInfo {
     std::string name;
-    int arity = 0;         // 0, 1 or 2
-    std::string argType;   // "bool", "int", "float", "string", "object" or "" when arity is 0; for two
-                           // arguments both, as "int, float"
+    int arity = 0;        // 0, 1 or 2
+    std::string argType;  // "bool", "int", "float", "string", "object" or "" when arity is 0; for two
+                          // arguments both, as "int, float"
     std::vector<std::string> argTypes;  // one entry per argument
     // Converts the argument value (null for arity 0; an array of both values for arity 2) and calls.
     // Throws DataException on a bad value.
@@ -134,7 +151,7 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Record;
     std::type_index type = typeid(void);
     std::vector<std::type_index> bases;
-    std::vector<FieldInfo> fields;         // own fields, in declaration order
+    std::vector<FieldInfo> fields;          // own fields, in declaration order
     std::vector<OperationInfo> operations;  // own operations
     // Own validations; `instance` points to this type's part of the object or to the record.
     std::vector<std::function<void(const void* instance, Validation&)>> validations;
@@ -155,6 +172,10 @@ struct TypeInfo {
     // Runs the validations of a loaded component or asset (those of its bases first) or of a record.
     void Validate(Object& object, Validation& validation) const;
     void ValidateRecord(const void* record, Validation& validation) const;
+    // The required fields of a loaded component or asset (its bases' included) or of a record that
+    // are empty.
+    std::vector<const FieldInfo*> EmptyRequiredFields(Object& object) const;
+    std::vector<const FieldInfo*> EmptyRequiredFieldsOfRecord(const void* record) const;
 };
 
 // The values of unique fields seen so far in one scope (one load of a file, the asset database).
@@ -215,7 +236,8 @@ public:
     TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
 
 private:
-    void RegisterEnum(std::type_index type, std::string name, std::vector<std::pair<std::string, int>> values);
+    void RegisterEnum(std::type_index type, std::string name,
+                      std::vector<std::pair<std::string, int>> values);
     std::vector<std::unique_ptr<TypeInfo>> _types;
     std::unordered_map<std::string, TypeInfo*> _byName;
     std::unordered_map<std::type_index, TypeInfo*> _byType;
@@ -275,21 +297,14 @@ public:
         return *this;
     }
 
-    // An identifier no two instances may share (see the top of this file for where).
-    template <class C, class M>
-    TypeBuilder& Field(std::string name, M C::*member, UniqueTag) {
-        static_assert(std::is_same_v<M, std::string> || std::is_integral_v<M>, "a unique key is text or a number");
+    // An identifier no two instances may share, a reference that must be set, or both (see the top of
+    // this file).
+    template <class C, class M, class... Marks>
+    requires(sizeof...(Marks) > 0 &&
+             ((std::is_same_v<Marks, UniqueTag> || std::is_same_v<Marks, RequiredTag>)&&...))
+        TypeBuilder& Field(std::string name, M C::*member, Marks... marks) {
         Field(name, member);
-        FieldInfo& f = _info.fields.back();
-        f.unique = true;
-        f.key = [member](const void* instance) -> std::string {
-            const M& v = static_cast<const T*>(instance)->*member;
-            if constexpr (std::is_same_v<M, std::string>) {
-                return v;
-            } else {
-                return std::to_string(v);
-            }
-        };
+        (Mark(_info.fields.back(), member, marks), ...);
         return *this;
     }
 
@@ -361,6 +376,36 @@ public:
     TypeInfo& Info() { return _info; }
 
 private:
+    template <class C, class M>
+    static void Mark(FieldInfo& f, M C::*member, UniqueTag) {
+        static_assert(std::is_same_v<M, std::string> || std::is_integral_v<M>,
+                      "a unique key is text or a number");
+        f.unique = true;
+        f.key = [member](const void* instance) -> std::string {
+            const M& v = static_cast<const T*>(instance)->*member;
+            if constexpr (std::is_same_v<M, std::string>) {
+                return v;
+            } else {
+                return std::to_string(v);
+            }
+        };
+    }
+    template <class C, class M>
+    static void Mark(FieldInfo& f, M C::*member, RequiredTag) {
+        static_assert(detail::IsRef<M>::value || std::is_same_v<M, std::string>,
+                      "a required field is a reference (to an object, a component, an asset or a template) "
+                      "or a text");
+        f.required = true;
+        f.isEmpty = [member](const void* instance) {
+            const M& v = static_cast<const T*>(instance)->*member;
+            if constexpr (std::is_same_v<M, std::string>) {
+                return v.empty();
+            } else {
+                return !v;
+            }
+        };
+    }
+
     template <class C, class A>
     TypeBuilder& ObjectOperation(std::string name, void (C::*method)(A)) {
         using Wanted = std::remove_cv_t<std::remove_pointer_t<A>>;
@@ -407,7 +452,9 @@ private:
 
 namespace detail {
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+    T::Describe(b);
+};
 
 template <class T>
 void Describe(TypeInfo& info) {

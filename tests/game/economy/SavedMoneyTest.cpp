@@ -14,16 +14,13 @@ class SavedMoneyTest : public PadWorld {
 protected:
     // The officer pays with his source and picks up with his picker; the pile is saved, and so is
     // the pad's progress. The pool hands out at most `poolSize` notes.
-    // A pool size of 0 stands for a pool that can hand out no note at all (it has no template).
     static std::string Objects(int price, int poolSize) {
-        const std::string pool = poolSize > 0 ? R"("_pooledObject": {"ref": "Note"}, "_maxSize": )" +
-                                                    std::to_string(poolSize) + ", "
-                                              : "";
         return R"(
             {"name": "Loader", "components": [{"type": "SceneObjectsDataLoader"}]},
             {"name": "Note", "active": false, "components": [{"type": "Demo_MoneyObject"}]},
-            {"name": "MoneyPool", "components": [{"type": "Demo_MoneyObjectPool", )" +
-               pool + R"("_startSize": 0}]},
+            {"name": "MoneyPool", "components": [{"type": "Demo_MoneyObjectPool", "_pooledObject": {"ref": "Note"},
+                "_startSize": 0, "_maxSize": )" +
+               std::to_string(poolSize) + R"(}]},
             {"name": "Officer", "position": [100, 0, 100], "components": [
                 {"type": "Demo_MoneySource", "_resource": {"asset": "Money"}},
                 {"type": "Demo_MoneyObjectPicker", "_animate": false, "_moneyResource": {"asset": "Money"}}]},
@@ -204,7 +201,12 @@ TEST_F(SavedMoneyTest, ASavedPileRestoresNoMoreNotesThanItsPoolCanHandOutAndKeep
 }
 
 TEST_F(SavedMoneyTest, APileThatGetsNoNoteAtAllKeepsItsWorthForTheNextSave) {
-    Launch(R"({"pile_1": [5, 10]})", 100, 0);
+    // The pool's template is gone before the pile asks for its notes: the pool can make none.
+    WriteFile(SavePath(), R"({"pile_1": [5, 10]})");
+    BuildScene(R"({"objects": [)" + SaveSystemObject(false, 1.0f, kSubsystems) + "," + Objects(100, 600) +
+               "]}");
+    engine.DestroyImmediate(*engine.FindObject("Note"));
+    Frames(2);
     EXPECT_EQ(Pile().ObjectCount(), 0);
     EXPECT_EQ(log.Errors("the worth of the other 2 (15) is kept for the next save"), 1);
     SaveManager::ForceSave();

@@ -66,7 +66,7 @@ std::string XpScene(const std::vector<int>& thresholds) {
              "_canvasGroup": {"ref": "Banner", "component": "CanvasGroup"}}]},
         {"name": "Building", "components": [{"type": "ExperienceController",
             "_lockObject": {"ref": "Building/Lock"}, "_moneyCollector": {"ref": "Building/Pad", "component": "Demo_MoneyCollector"}}],
-         "children": [{"name": "Lock"}, {"name": "Pad", "active": false, "components": [{"type": "Demo_MoneyCollector", "_neededValue": {"useValue": true, "_value": 100}}]}]}
+         "children": [{"name": "Lock"}, {"name": "Pad", "active": false, "components": [{"type": "Demo_MoneyCollector", "_resource": {"asset": "Money"}, "_neededValue": {"useValue": true, "_value": 100}}]}]}
     ]})";
 }
 
@@ -82,7 +82,8 @@ protected:
         r.Component<XpEventLog>("XpEventLog");
         LoadAssets(R"({"assets": [
             {"type": "Resource", "name": "Experience", "_id": "xp", "_icon": "icon_xp"},
-            {"type": "ResourceSystem", "name": "ResourceSystem", "resources": [{"asset": "Experience"}]},
+            {"type": "Resource", "name": "Money", "_id": "money"},
+            {"type": "ResourceSystem", "name": "ResourceSystem", "resources": [{"asset": "Experience"}, {"asset": "Money"}]},
             {"type": "RuntimeAnimatorController", "name": "Banner", "layers": [{"name": "Base", "defaultState": "Idle",
               "states": [{"name": "Idle", "length": 1, "loop": true}, {"name": "Start", "length": 1}]}]}
         ]})");

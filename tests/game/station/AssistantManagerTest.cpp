@@ -12,10 +12,21 @@ namespace {
 
 class AssistantManagerTest : public StationWorld {};
 
+// An exchange table with the stacks and the work point it needs, and nothing to work on.
+std::string Table(const std::string& name) {
+    return R"({"name": ")" + name +
+           R"(", "components": [{"type": "ShieldObjectStack"}, {"type": "ShieldObjectStack"},
+        {"type": "ExchangeTable", "_brokenShields": {"ref": ")" +
+           name + R"(", "component": "ShieldObjectStack"},
+         "_restoredShields": {"ref": ")" +
+           name + R"(", "component": "ShieldObjectStack", "index": 1}, "_clothesChangePoint": {"ref": ")" +
+           name + R"("}}]})";
+}
+
 TEST_F(AssistantManagerTest, EnabledPlacesAreListedAndADisabledOneReturnsAtTheEnd) {
     BuildScene(R"(
-        {"name": "TableA", "components": [{"type": "ExchangeTable"}]},
-        {"name": "TableB", "components": [{"type": "ExchangeTable"}]},
+        )" + Table("TableA") +
+               "," + Table("TableB") + R"(,
         {"name": "Pick", "components": [{"type": "PickTable"}]},
         {"name": "Later", "active": false, "components": [{"type": "GiveTable"}]})");
     Frames(1);
@@ -49,8 +60,8 @@ TEST_F(AssistantManagerTest, EnabledPlacesAreListedAndADisabledOneReturnsAtTheEn
 
 TEST_F(AssistantManagerTest, FindingAmongTwoTablesPicksEitherIndependentlyOfTheLastPick) {
     BuildScene(R"(
-        {"name": "TableA", "components": [{"type": "ExchangeTable"}]},
-        {"name": "TableB", "components": [{"type": "ExchangeTable"}]})");
+        )" + Table("TableA") +
+               "," + Table("TableB") + R"()");
     Frames(1);
     platform::Random::InitState(1234);
     AssistantManager* manager = AssistantManager::Instance();

@@ -245,8 +245,11 @@ TEST_F(JailTest, EachLevelAppliesItsRecordAndTheTextsTakeTheSpawnPointsInTurn) {
 
 TEST_F(JailTest, MissingPiecesAreReportedAndSkippedNeverACrash) {
     BuildJailScene(Ground() + Officer("[0, 0, 0]") + JailObject(R"([{"ref": "Jail/CornerA"}])") + R"(
-        {"name": "Bare", "position": [12, 0, 0], "components": [{"type": "Prisoner"}]},
         {"name": "Nobody", "position": [100, 0, 100], "components": [{"type": "SphereCollider", "radius": 0.3}]})");
+    // Data cannot leave a prisoner without his walking parts; code can.
+    platform::SceneObject& bareObject = engine.NewObject("Bare", nullptr);
+    bareObject.GetTransform().SetPosition(Vec3(12, 0, 0));
+    bareObject.AddComponent<Prisoner>();
     SpawnPrisoner("A", Vec3(10, 0, 0));
     Frames(1);
     LogCapture log;

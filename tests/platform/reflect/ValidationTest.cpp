@@ -2,7 +2,9 @@
 // error naming the file, object, component and field; what may be meant is only warned about.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -70,6 +72,38 @@ public:
     void OnLoaded() override { log::Error("something is wrong with '{}'", Name()); }
 };
 
+// Something to point at, and a slot in a list that names one.
+class Kind : public Asset {};
+struct Slot {
+    Ref<SceneObject> at;
+    static void Describe(TypeBuilder<Slot>& t) { t.Field("at", &Slot::at, Required); }
+};
+
+// A component that cannot work without an object, a component, an asset, a template and a key.
+class Needy : public Behaviour {
+public:
+    Ref<SceneObject> target;
+    Ref<Ruled> ruled;
+    Ref<Kind> kind;
+    Ref<SceneObject> pooled;
+    std::string key;
+    std::vector<Slot> slots;
+    static void Describe(TypeBuilder<Needy>& t) {
+        t.Field("target", &Needy::target, Required)
+            .Field("ruled", &Needy::ruled, Required)
+            .Field("kind", &Needy::kind, Required)
+            .Field("pooled", &Needy::pooled, Required)
+            .Field("key", &Needy::key, Required, Unique)
+            .Field("slots", &Needy::slots);
+    }
+};
+
+class NeedyAsset : public Asset {
+public:
+    Ref<Kind> kind;
+    static void Describe(TypeBuilder<NeedyAsset>& t) { t.Field("kind", &NeedyAsset::kind, Required); }
+};
+
 class ValidationTest : public testing_support::TestWorld {
 protected:
     std::map<std::string, std::string> files;
@@ -82,6 +116,10 @@ protected:
         r.Component<RuledMore>("RuledMore");
         r.Asset<RuledAsset>("RuledAsset");
         r.Asset<ComplainingAsset>("ComplainingAsset");
+        r.Asset<Kind>("Kind");
+        r.Record<Slot>("Slot");
+        r.Component<Needy>("Needy");
+        r.Asset<NeedyAsset>("NeedyAsset");
         AssetDatabase::Instance().Clear();
         SceneData::SetDataFileReader([this](const std::filesystem::path& file, std::string& error) {
             auto it = files.find(file.lexically_normal().string());
@@ -180,6 +218,131 @@ TEST_F(ValidationTest, TheCheckFailsOnAnErrorThatLoadingOnlyLogged) {
     auto errors = Project::CheckAll(dir.Path());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].ToString(), "<data>: 1 error(s) were logged while the files were read (above)");
+}
+
+// The fields of a Needy on A/B with everything set; `change` replaces (or with "", leaves out) some.
+std::string NeedyFields(const std::map<std::string, std::string>& change = {}) {
+    std::map<std::string, std::string> fields{{"target", R"({"ref": "C"})"},
+                                              {"ruled", R"({"ref": "A", "component": "Ruled"})"},
+                                              {"kind", R"({"asset": "Kind"})"},
+                                              {"pooled", R"({"prefab": "prefabs/t.json"})"},
+                                              {"key", R"("k")"}};
+    for (const auto& [name, value] : change) fields[name] = value;
+    std::string text = R"("type": "Needy")";
+    for (const auto& [name, value] : fields)
+        if (!value.empty()) text += ", \"" + name + "\": " + value;
+    return text;
+}
+
+std::string NeedyScene(const std::map<std::string, std::string>& change = {}) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Ruled"}], "children": [{"name": "B",
+        "components": [{)" +
+           NeedyFields(change) + R"(}]}]}, {"name": "C"}]})";
+}
+
+TEST_F(ValidationTest, AnEmptyRequiredFieldIsAnErrorOfTheFileThatLeftItEmpty) {
+    const std::string project = R"({"scenes": ["scenes/s.json"], "assets": ["config/a.json"]})";
+    const std::string assets = R"({"assets": [{"type": "Kind", "name": "Kind"}]})";
+    // A prefab with everything set, relative to its own root.
+    const std::string prefab = R"({"name": "N", "components": [{"type": "Ruled"}, {"type": "Needy",
+        "target": {"ref": ""}, "ruled": {"ref": "", "component": "Ruled"}, "kind": {"asset": "Kind"},
+        "pooled": {"prefab": "prefabs/t.json"}, "key": "n"}]})";
+    const std::string instance = R"({"objects": [{"prefab": "prefabs/n.json", "overrides": {"": {"Needy": )";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;  // over the complete ones
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"object left out",
+         {{"scenes/s.json", NeedyScene({{"target", ""}})}},
+         "scenes/s.json: object 'A/B', component Needy, field target: is required and is empty"},
+        {"component null",
+         {{"scenes/s.json", NeedyScene({{"ruled", "null"}})}},
+         "scenes/s.json: object 'A/B', component Needy, field ruled: is required and is empty"},
+        {"asset null",
+         {{"scenes/s.json", NeedyScene({{"kind", "null"}})}},
+         "scenes/s.json: object 'A/B', component Needy, field kind: is required and is empty"},
+        {"template left out",
+         {{"scenes/s.json", NeedyScene({{"pooled", ""}})}},
+         "scenes/s.json: object 'A/B', component Needy, field pooled: is required and is empty"},
+        {"text blank",
+         {{"scenes/s.json", NeedyScene({{"key", R"("")"}})}},
+         "scenes/s.json: object 'A/B', component Needy, field key: is required and is empty"},
+        {"record in a list",
+         {{"scenes/s.json", NeedyScene({{"slots", R"([{"at": {"ref": "C"}}, {"at": null}])"}})}},
+         "scenes/s.json: object 'A/B', component Needy, field slots[1].at: is required and is empty"},
+        // Left out by the prefab: the prefab is the file to fix, whoever instances it.
+        {"empty in a prefab",
+         {{"prefabs/n.json", R"({"name": "N", "components": [{"type": "Ruled"}, {)" +
+                                 NeedyFields({{"target", R"({"ref": ""})"}, {"ruled", ""}}) + "}]}"},
+          {"scenes/s.json", R"({"objects": [{"prefab": "prefabs/n.json"}]})"}},
+         "prefabs/n.json: object 'N', component Needy, field ruled: is required and is empty"},
+        // Emptied by an instance: the instancing file is.
+        {"emptied by an override",
+         {{"scenes/s.json", instance + R"({"kind": null}}}}]})"}},
+         "scenes/s.json: object 'N', component Needy, field kind: is required and is empty"},
+        {"asset's field",
+         {{"config/a.json", R"({"assets": [{"type": "Kind", "name": "Kind"}, {"type": "NeedyAsset",
+             "name": "Lonely"}]})"}},
+         "config/a.json: object 'Lonely', component NeedyAsset, field kind: is required and is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        files.clear();
+        for (const auto& [name, text] :
+             std::map<std::string, std::string>{{"project.json", project},
+                                                {"config/a.json", assets},
+                                                {"prefabs/n.json", prefab},
+                                                {"prefabs/t.json", R"({"name": "T"})"},
+                                                {"scenes/s.json", NeedyScene()}})
+            files[name] = text;
+        for (const auto& [name, text] : c.files) files[name] = text;
+        // The check lists the folders on the disk and reads the files through the reader.
+        for (const auto& [name, text] : files) {
+            std::filesystem::create_directories((dir / name).parent_path());
+            std::ofstream(dir / name) << text;
+        }
+
+        // At load: the assets, then the scene.
+        std::vector<DataError> assetErrors;
+        AssetDatabase::Instance().Clear();
+        AssetDatabase::Instance().LoadFiles({"config/a.json"}, assetErrors);
+        std::vector<std::string> loaded;
+        for (auto& e : assetErrors) loaded.push_back(e.ToString());
+        for (auto& e : Load(files["scenes/s.json"])) loaded.push_back(e);
+        EXPECT_EQ(loaded, std::vector<std::string>{c.expected});
+
+        // In the asset check: the same error, and (for the prefab) the same again where it is checked
+        // on its own; nothing else.
+        std::vector<std::string> checked;
+        for (auto& e : Project::CheckAll(dir.Path())) checked.push_back(e.ToString());
+        EXPECT_NE(std::find(checked.begin(), checked.end(), c.expected), checked.end())
+            << testing::PrintToString(checked);
+        for (const std::string& e : checked) EXPECT_EQ(e, c.expected);
+    }
+}
+
+TEST_F(ValidationTest, ARequiredFieldIsCheckedOnceForTheDataAndNotForWhatTheGameDoesWithIt) {
+    files["prefabs/t.json"] = R"({"name": "T"})";
+    AssetDatabase::Instance().Add<Kind>("Kind");
+    // A reference that leads nowhere is that one error, not also an empty field.
+    auto errors = Load(NeedyScene({{"target", R"({"ref": "Nowhere"})"}}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("field target: no object at path 'Nowhere'"), std::string::npos) << errors[0];
+
+    // What a loaded reference names may be destroyed while the game runs; a copy made after that is
+    // no data error.
+    ASSERT_TRUE(Load(NeedyScene()).empty());
+    testing_support::LogCapture log;
+    SceneObject* a = engine.ActiveScene().Roots().front();
+    SceneObject* c = engine.ActiveScene().Roots().back();
+    ASSERT_EQ(c->Name(), "C");
+    engine.DestroyImmediate(*c);
+    SceneObject& copy = Instantiate(a->GetTransform().Find("B")->GetSceneObject());
+    EXPECT_EQ(log.Errors(), 0) << testing::PrintToString(log.Texts());
+    EXPECT_FALSE(copy.GetComponent<Needy>()->target);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "platform/reflect/TypeRegistry.h"
 
 void Player::Describe(platform::TypeBuilder<Player>& t) {
-    t.Field("_shieldStack", &Player::_shieldStack)
+    t.Field("_shieldStack", &Player::_shieldStack, platform::Required)
         .Field("_capacity", &Player::_capacity)
         .Field("_maxFeedback", &Player::_maxFeedback);
 }

@@ -14,6 +14,7 @@
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "support/LogCapture.h"
+#include "support/InMemoryDataFiles.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -84,6 +85,7 @@ std::string OneField(const std::string& field, const std::string& value) {
 class DataFileLimitsTest : public testing_support::TestWorld {
 protected:
     std::map<std::string, std::string> files;  // the data files of the test, by the name data uses
+    testsupport::InMemoryDataFiles reader{files};
 
     void SetUp() override {
         auto& r = TypeRegistry::Instance();
@@ -94,17 +96,8 @@ protected:
         r.Asset<Tagged>("Tagged");
         r.Enum<Level>("Level", {{"Low", 0}, {"High", 1}});
         AssetDatabase::Instance().Clear();
-        SceneData::SetDataFileReader([this](const std::filesystem::path& file, std::string& error) {
-            auto it = files.find(file.lexically_normal().string());
-            if (it == files.end()) {
-                error = "no file " + file.string();
-                return std::optional<std::string>();
-            }
-            return std::optional<std::string>(it->second);
-        });
     }
     void TearDown() override {
-        SceneData::SetDataFileReader(nullptr);
         AssetDatabase::Instance().Clear();
     }
 

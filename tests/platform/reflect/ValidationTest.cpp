@@ -14,6 +14,7 @@
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "support/LogCapture.h"
+#include "support/InMemoryDataFiles.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -107,6 +108,7 @@ public:
 class ValidationTest : public testing_support::TestWorld {
 protected:
     std::map<std::string, std::string> files;
+    testsupport::InMemoryDataFiles reader{files};
 
     void SetUp() override {
         auto& r = TypeRegistry::Instance();
@@ -121,17 +123,8 @@ protected:
         r.Component<Needy>("Needy");
         r.Asset<NeedyAsset>("NeedyAsset");
         AssetDatabase::Instance().Clear();
-        SceneData::SetDataFileReader([this](const std::filesystem::path& file, std::string& error) {
-            auto it = files.find(file.lexically_normal().string());
-            if (it == files.end()) {
-                error = "no file " + file.string();
-                return std::optional<std::string>();
-            }
-            return std::optional<std::string>(it->second);
-        });
     }
     void TearDown() override {
-        SceneData::SetDataFileReader(nullptr);
         AssetDatabase::Instance().Clear();
     }
 

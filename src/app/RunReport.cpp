@@ -11,7 +11,9 @@
 #include "game/economy/Resource.h"
 #include "game/foundation/GameplayCounters.h"
 #include "game/presentation/PlayableManager.h"
+#include "game/progression/XPManager.h"
 #include "game/stacks/GlobalObjectPool.h"
+#include "game/vehicles/PrisonerResourceManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -80,7 +82,7 @@ nlohmann::ordered_json Pools(const platform::Engine& engine) {
     return pools;
 }
 
-nlohmann::ordered_json Money() {
+nlohmann::ordered_json Money(const GameplayCounters& counters) {
     const auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money");
     if (!money) return nullptr;
     nlohmann::ordered_json j;
@@ -88,6 +90,37 @@ nlohmann::ordered_json Money() {
     j["earned"] = money->Gained();
     j["spent"] = money->Spent();
     j["held"] = money->Amount();
+    // Paid onto the jail's pile; it is in "earned" only once the officer has picked it up.
+    j["fromJail"] = counters.moneyFromJail;
+    return j;
+}
+
+// The experience the criminals gave: the level table's resource, or without a table the resource
+// the game keys its saved experience under.
+const Resource* Experience() {
+    if (const XPManager* levels = XPManager::Instance())
+        if (const Resource* xp = levels->XpResource()) return xp;
+    std::vector<Resource*> resources;
+    platform::AssetDatabase::Instance().FindAll(resources);
+    for (const Resource* r : resources)
+        if (r->Id() == "xp") return r;
+    return nullptr;
+}
+
+nlohmann::ordered_json City(const GameplayCounters& counters) {
+    PrisonerResourceManager* prisoners = PrisonerResourceManager::Instance();
+    const XPManager* levels = XPManager::Instance();
+    const Resource* xp = Experience();
+    nlohmann::ordered_json j;
+    j["enemyCarsDestroyed"] = counters.enemyCarsDestroyed;
+    j["rams"] = counters.rams;
+    j["criminalsCaptured"] = counters.criminalsCaptured;
+    j["criminalsUncaught"] = prisoners ? prisoners->UncaughtPrisonerCount() : 0;
+    j["prisonersReleased"] = counters.prisonersReleased;
+    j["prisonersJailed"] = counters.prisonersJailed;
+    j["xpEarned"] = xp ? xp->Gained() : 0;
+    j["xpLevelIndex"] = levels ? levels->CurrentLevelIndex() : 0;
+    j["stageIndex"] = counters.stageIndex;
     return j;
 }
 
@@ -171,8 +204,9 @@ nlohmann::ordered_json RunReport::ToJson(const platform::Engine& engine) const {
                     {"repaired", counters.shieldsRepaired},
                     {"delivered", counters.shieldsDelivered}};
     j["notes"] = {{"paidOut", counters.notesPaidOut}, {"pickedUp", counters.notesPickedUp}};
-    j["money"] = Money();
+    j["money"] = Money(counters);
     j["purchases"] = counters.Purchases();
+    j["city"] = City(counters);
     j["pools"] = Pools(engine);
     if (_steadyFrames > 0)
         j["allocationsPerFrame"] =

@@ -1,9 +1,10 @@
 #pragma once
 // The figures of one run, written as a JSON document when it ends (--report FILE): how long the
-// simulation took per frame, what the station did (shields, notes, money, purchases), how far each
-// object pool grew, what a steady frame allocates and how much memory the process held as the run
-// went on. The run loops call BeginFrame and EndFrame around every step; the game's own figures are
-// read from the game when the document is made.
+// simulation took per frame, what the station did (shields, notes, money, purchases), what the city
+// did (enemy cars, criminals, prisoners, experience, the stage), how far each object pool grew, what
+// a steady frame allocates and how much memory the process held as the run went on. The run loops
+// call BeginFrame and EndFrame around every step; the game's own figures are read from the game when
+// the document is made.
 #include <cstdint>
 #include <filesystem>
 #include <vector>

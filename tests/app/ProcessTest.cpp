@@ -109,7 +109,7 @@ TEST(GameProcess, ARunWritesItsReportAndTheNextRunStartsFromTheSavedMoney) {
     const nlohmann::json r = ReadJson(data / "first.json");
     ASSERT_TRUE(r.is_object()) << "well-formed JSON";
     for (const char* key : {"frames", "gameSeconds", "frameTimeMs", "shields", "notes", "money", "purchases",
-                            "pools", "allocationsPerFrame"})
+                            "city", "pools", "allocationsPerFrame"})
         EXPECT_TRUE(r.contains(key)) << key;
     EXPECT_EQ(r["frames"], 2400);
     EXPECT_DOUBLE_EQ(r["gameSeconds"].get<double>(), 40.0);
@@ -120,9 +120,14 @@ TEST(GameProcess, ARunWritesItsReportAndTheNextRunStartsFromTheSavedMoney) {
     for (const char* key : {"handedIn", "repaired", "delivered"})
         EXPECT_TRUE(r["shields"][key].is_number()) << key;
     EXPECT_EQ(r["notes"]["pickedUp"], 12);
-    EXPECT_EQ(r["money"],
-              (nlohmann::json{{"starting", 0}, {"earned", 1200}, {"spent", 1000}, {"held", 200}}));
+    EXPECT_EQ(
+        r["money"],
+        (nlohmann::json{{"starting", 0}, {"earned", 1200}, {"spent", 1000}, {"held", 200}, {"fromJail", 0}}));
     EXPECT_EQ(r["purchases"], nlohmann::json::array({"plaza_pad"}));
+    // The plaza has no city: every one of its figures is there, and nothing happened.
+    for (const char* key : {"enemyCarsDestroyed", "rams", "criminalsCaptured", "criminalsUncaught",
+                            "prisonersReleased", "prisonersJailed", "xpEarned", "xpLevelIndex", "stageIndex"})
+        EXPECT_EQ(r["city"][key], 0) << key;
     EXPECT_GE(r["pools"]["Demo_MoneyObjectPool"].get<int>(), 12);
 #ifdef SS_SANITIZED
     EXPECT_TRUE(r["allocationsPerFrame"].is_null());
@@ -134,7 +139,9 @@ TEST(GameProcess, ARunWritesItsReportAndTheNextRunStartsFromTheSavedMoney) {
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const nlohmann::json again = ReadJson(data / "second.json");
     EXPECT_EQ(again["frames"], 60);
-    EXPECT_EQ(again["money"], (nlohmann::json{{"starting", 200}, {"earned", 0}, {"spent", 0}, {"held", 200}}))
+    EXPECT_EQ(
+        again["money"],
+        (nlohmann::json{{"starting", 200}, {"earned", 0}, {"spent", 0}, {"held", 200}, {"fromJail", 0}}))
         << "the money held when play began, after the save loaded";
     EXPECT_EQ(again["purchases"], nlohmann::json::array()) << "the pad was bought in the first run";
 }

@@ -1,6 +1,7 @@
-// The run report's figures: frame-time percentiles from the fixed bins, the progress line, and the
+// The run report's figures: frame-time percentiles from the fixed bins, the progress line, the
 // station's counters and money bookkeeping over a real shield loop with a cashier, a money pile, two
-// purchase pads and stat steps.
+// purchase pads and stat steps, and the city's over a chase: an enemy car rammed to death, its
+// criminals caught, let out at a stop, jailed and paying.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,12 +13,17 @@
 #include "app/RunReport.h"
 #include "game/economy/Resource.h"
 #include "game/foundation/GameplayCounters.h"
+#include "game/movement/JoystickInputSO.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "game/progression/StatUpgradeSystem.h"
 #include "game/stacks/Demo_MoneyObjectPicker.h"
 #include "game/stacks/RandomizedObjectStack.h"
 #include "game/station/StationScene.h"
 #include "game/station/StationTestSupport.h"
+#include "game/vehicles/Car.h"
+#include "game/vehicles/EnemyCar.h"
+#include "game/vehicles/PrisonerReleaser.h"
+#include "game/vehicles/VehiclesTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -184,6 +190,18 @@ TEST_F(RunReportStation, TheCountersAndTheMoneyAddUpOverTheShieldLoopAndThePurch
     EXPECT_EQ(money["earned"].get<long>() - money["spent"].get<long>(),
               money["held"].get<long>() - money["starting"].get<long>());
 
+    EXPECT_EQ(money["fromJail"], 0);
+    EXPECT_EQ(j["city"], (nlohmann::ordered_json{{"enemyCarsDestroyed", 0},
+                                                 {"rams", 0},
+                                                 {"criminalsCaptured", 0},
+                                                 {"criminalsUncaught", 0},
+                                                 {"prisonersReleased", 0},
+                                                 {"prisonersJailed", 0},
+                                                 {"xpEarned", 0},
+                                                 {"xpLevelIndex", 0},
+                                                 {"stageIndex", 0}}))
+        << "a station without the city";
+
     const auto purchases = j["purchases"].get<std::vector<std::string>>();
     EXPECT_EQ(purchases, (std::vector<std::string>{"pad_table_2", "unlock_kiosk", "carry_capacity:1",
                                                    "carry_capacity:2"}));
@@ -193,6 +211,131 @@ TEST_F(RunReportStation, TheCountersAndTheMoneyAddUpOverTheShieldLoopAndThePurch
     EXPECT_TRUE(j["pools"].contains("PlayableManager:fade_text"));
     EXPECT_TRUE(j["allocationsPerFrame"].is_null()) << "not counted here";
     EXPECT_EQ(j["frames"], 0);
+}
+
+// The city: the police car from its prefab (with the ram added), an officer who drives it and picks up
+// notes, the criminals' pool, room for the capacity stat's 2 carried prisoners, experience levels at
+// 0 and 40, a parking stop at (14, 0, 0) and the jail, whose pile the officer picks up at (0, 0, -12).
+class RunReportCity : public vehicles_test::VehiclesWorld {
+protected:
+    using Vec3 = platform::Vec3;
+
+    void SetUp() override {
+        VehiclesWorld::SetUp();
+        GameplayCounters::Reset();
+    }
+
+    void Build() {
+        BuildJailScene(vehicles_test::Ground() + R"(
+            {"name": "CarSurface", "components": [{"type": "NavMeshSurface", "agentTypeName": "Car"}]},
+            {"name": "CriminalPool", "components": [
+                {"type": "EnemyResourcePool", "_pooledObject": {"prefab": "prefabs/Criminal.json"}, "_startSize": 4}]},
+            {"name": "Prisoners", "components": [{"type": "PrisonerResourceManager",
+                "_capacityStat": {"asset": "CarCapacity"}, "_saveKey": "prisoners", "_maxLevel": 3}]},
+            {"name": "XP", "components": [{"type": "XPManager", "_xpResource": {"asset": "Experience"},
+                "_levels": [{"Level": 1, "XpThreshold": 0}, {"Level": 2, "XpThreshold": 40},
+                            {"Level": 3, "XpThreshold": 1000}]}]},
+            {"name": "Officer", "position": [-10, 0.5, 0], "components": [
+                {"type": "SphereCollider", "radius": 0.3},
+                {"type": "RowDirector", "enemyPrisoners": [{"ref": "Officer"}]},
+                {"type": "Driver"},
+                {"type": "Demo_MoneyObjectPicker", "_moneyResource": {"asset": "Money"}, "_animate": false}]},
+            {"prefab": "prefabs/PoliceCar.json", "name": "Car", "components": [{"type": "EnemyCarDestroyer"}]},
+            {"name": "Stop", "position": [14, 0, 0], "components": [
+                {"type": "BoxCollider", "isTrigger": true, "size": [4, 3, 6], "center": [0, 1.5, 0]},
+                {"type": "CarStop", "_alignPosition": {"ref": "Stop/Align"}, "_jumpOutPosition": {"ref": "Stop/JumpOut"}}],
+             "children": [{"name": "Align", "position": [0, 0, 0.5], "rotation": [0, 90, 0]},
+                          {"name": "JumpOut", "position": [0, 0, -4]}]},
+            {"name": "PileZone", "position": [0, 0, -12], "components": [
+                {"type": "BoxCollider", "isTrigger": true, "size": [1.5, 2, 1.5]},
+                {"type": "SimpleTrigger", "_triggerType": "Component", "_stringValue": "Demo_MoneyObjectPicker"},
+                {"type": "Demo_PickupableMoneyObjectStack", "_stack": {"ref": "Jail/Pile", "component": "MoneyStack"},
+                 "_trigger": {"ref": "PileZone", "component": "SimpleTrigger"}}]},)" +
+                       vehicles_test::JailObject());
+        Frames(2);
+    }
+    Car& TheCar() { return *On<Car>("Car"); }
+    // A level-2 enemy car from its prefab, standing: 4 hit points, three criminals of level 2 (25 XP
+    // and three notes of 10 each).
+    EnemyCar* Enemy(Vec3 position) {
+        std::vector<platform::DataError> errors;
+        platform::SceneObject* templ = platform::SceneData::Prefab("prefabs/EnemyCar.json", errors);
+        EXPECT_TRUE(templ) << (errors.empty() ? std::string("?") : errors[0].ToString());
+        if (!templ) return nullptr;
+        auto* car =
+            platform::Instantiate(*templ, position, platform::Quat(1, 0, 0, 0)).GetComponent<EnemyCar>();
+        car->SetLevel(2);
+        return car;
+    }
+    const GameplayCounters& Counters() { return GameplayCounters::Current(); }
+};
+
+TEST_F(RunReportCity, AChaseFromTheRamToTheJailIsCountedOnceAtEachStepAndTheJailsMoneyAddsUp) {
+    Build();
+    EnemyCar* enemy = Enemy(Vec3(-20, 0, -20));
+    Frames(1);
+
+    // Two rams at any speed cost two hit points each; one while stunned and one on the wreck do not count.
+    enemy->GetHit(Vec3(0, 1, 1), 1, &TheCar(), 0);
+    enemy->GetHit(Vec3(0, 1, 1), 1, &TheCar(), 0);
+    EXPECT_EQ(Counters().rams, 1) << "stunned";
+    Seconds(1.1);
+    enemy->GetHit(Vec3(0, 1, 1), 1, &TheCar(), 0);
+    ASSERT_TRUE(enemy->IsDead());
+    enemy->GetHit(Vec3(0, 1, 1), 1, &TheCar(), 0);
+    enemy->Die();
+    // Two of the three criminals fly into the car (room for two); the third lies uncaught.
+    Seconds(2.5);
+    ASSERT_EQ(PrisonerResourceManager::Instance()->PrisonerLevels(), (std::vector<int>{0, 2, 0}));
+
+    // In, to the stop, out, and the carried two let out into the officer's row.
+    Put("Officer", Vec3(-2.6f, 0.5f, 0.4f));
+    ASSERT_TRUE(FramesUntil([&] { return TheCar().IsDriven() && !Object("Officer").ActiveSelf(); }, 3));
+    auto& stick = *platform::AssetDatabase::Instance().Find<JoystickInputSO>("JoystickInput");
+    stick.SetDirection({1, 0});
+    ASSERT_TRUE(FramesUntil([&] { return TheCar().carStop.Get() != nullptr; }, 6)) << "reached the stop";
+    stick.SetDirection({0, 0});
+    Seconds(2);
+    TheCar().ReleaseDriver();
+    Seconds(1);
+    TheCar().Releaser()->ReleasePrisoners();
+    auto* row = On<RowDirector>("Officer");
+    ASSERT_TRUE(FramesUntil([&] { return row->PrisonerCount() == 2; }, 3));
+
+    // The officer walks them into the jail; each pays three notes of 10 onto the pile.
+    auto* pile = On<MoneyStack>("Jail/Pile");
+    Put("Officer", Vec3(20, 0, -6));
+    ASSERT_TRUE(FramesUntil([&] { return pile->ObjectCount() == 6; }, 20));
+    Frames(10);  // the last note lands
+    EXPECT_EQ(Counters().notesPickedUp, 0);
+    Put("Officer", Vec3(0, 0, -12));
+    Put("Officer", Away());
+    EXPECT_EQ(Counters().notesPickedUp, 6);
+
+    // Whatever runs the stages sets the stage it is at.
+    GameplayCounters::Current().stageIndex = 3;
+
+    testsupport::TempDir dir;
+    app::RunReport report(dir / "report.json", 0, nullptr);
+    const auto j = report.ToJson(engine);
+    EXPECT_EQ(j["city"], (nlohmann::ordered_json{{"enemyCarsDestroyed", 1},
+                                                 {"rams", 2},
+                                                 {"criminalsCaptured", 2},
+                                                 {"criminalsUncaught", 1},
+                                                 {"prisonersReleased", 2},
+                                                 {"prisonersJailed", 2},
+                                                 {"xpEarned", 50},
+                                                 {"xpLevelIndex", 1},
+                                                 {"stageIndex", 3}}))
+        << j["city"].dump();
+    EXPECT_EQ(j["notes"]["paidOut"], 6) << "the prisoners' notes are notes paid out";
+    EXPECT_EQ(j["notes"]["pickedUp"], 6);
+    const auto& money = j["money"];
+    EXPECT_EQ(money["fromJail"], 60);
+    EXPECT_EQ(money["earned"], 60) << "credited once, when picked up";
+    EXPECT_EQ(money["held"], 60);
+    EXPECT_EQ(money["earned"].get<long>() - money["spent"].get<long>(),
+              money["held"].get<long>() - money["starting"].get<long>());
 }
 
 }  // namespace

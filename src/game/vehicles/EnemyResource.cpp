@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/economy/Amounts.h"
+#include "game/foundation/GameplayCounters.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/VectorExtensions.h"
 #include "game/vehicles/Car.h"
@@ -131,6 +132,7 @@ void EnemyResource::JumpToCar(Car* car) {
         return;
     }
     _car.Reset(car);
+    ++GameplayCounters::Current().criminalsCaptured;
     if (platform::Collider* trigger = _collectTrigger.Get()) trigger->SetEnabled(false);
     OnCollect.Invoke();
 

@@ -173,6 +173,7 @@ platform::Routine Prisoner::DropMoney(MoneyStack* moneyStack) {
             note->Transform().SetPosition(from->Position());
             stack->ReceiveObject(note);
             ++GameplayCounters::Current().notesPaidOut;
+            GameplayCounters::Current().moneyFromJail += note->Value();
         }
         co_await betweenNotes;
     }

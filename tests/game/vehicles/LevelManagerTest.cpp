@@ -2,6 +2,7 @@
 // and switches its objects on, it finishes only with no car alive and no criminal left lying, the next
 // stage is saved and loaded, the last one repeats, the stage survives a restart, a stored index outside
 // the table is brought into it, and the environment bound to the stage event follows the stage.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,11 +80,20 @@ std::string StageGround(const std::string& carTemplate = R"({"prefab": "prefabs/
 
 class LevelManagerTest : public VehiclesWorld {
 protected:
-    testsupport::TempDir data;
+    // One directory for the whole program, emptied for each test: the save handler keeps the save
+    // file's path after a test's objects are gone, and later tests that drop part of a save keep the
+    // original beside it, which needs the directory to be there still.
+    static const testsupport::TempDir& Data() {
+        static const testsupport::TempDir dir;
+        return dir;
+    }
+    const testsupport::TempDir& data = Data();
 
     void SetUp() override {
         VehiclesWorld::SetUp();
         platform::TypeRegistry::Instance().Component<StageLog>("StageLog");
+        for (const auto& file : std::filesystem::directory_iterator(data.Path()))
+            std::filesystem::remove_all(file.path());
         platform::SetDataDirectoryOverride(data.Path());
     }
     void TearDown() override {
@@ -236,6 +246,52 @@ TEST_F(LevelManagerTest, TheStageSurvivesARestartAndAStoredIndexOutsideTheTableI
         Stage().CheckFinishLevel();
         EXPECT_EQ(Stage().CurrentLevelIndex(), c.stage == 2 ? 2 : 1);
     }
+}
+
+// Scenes finish a stage from a car's death and from a catch: the car that dies and the criminal that
+// is caught count as such in those events' own calls.
+TEST_F(LevelManagerTest, ACarsDeathAndACatchFinishTheStageFromTheSceneWhenTheyAreTheLast) {
+    const std::string finish =
+        R"({"target": {"ref": "Stages", "component": "LevelManager"}, "operation": "CheckFinishLevel"})";
+    Launch(StageGround(R"({"ref": "CarTemplate", "component": "EnemyCar"})",
+                       R"({"ref": "CriminalTemplate", "component": "EnemyResource"})") +
+           R"({"prefab": "prefabs/EnemyCar.json", "name": "CarTemplate", "position": [0, 0, -10],
+               "overrides": {"": {"EnemyCar": {"OnDeath": [
+                   {"target": {"ref": "CarTemplate"}, "operation": "SetState", "argument": 2}, )" +
+           finish + R"(]}}}},
+            {"prefab": "prefabs/Criminal.json", "name": "CriminalTemplate", "active": false,
+             "overrides": {"": {"EnemyResource": {"OnCollect": [)" +
+           finish + "]}}}},");
+    Car* police = On<Car>("PoliceCar");
+    ASSERT_EQ(CarLevels(), std::vector<int>{1});
+
+    // Stage 0's car dies with nobody to fly to: its criminals lie, and the last one caught ends the stage.
+    KillAll();
+    EXPECT_EQ(Stage().CurrentLevelIndex(), 0);
+    Seconds(2);
+    std::vector<EnemyResource*> lying = Lying();
+    ASSERT_EQ(lying.size(), 2u);
+    lying[0]->JumpToCar(police);
+    EXPECT_EQ(Stage().CurrentLevelIndex(), 0);
+    lying[1]->JumpToCar(police);
+    EXPECT_EQ(Stage().CurrentLevelIndex(), 1) << "the last catch finishes the stage";
+    ASSERT_EQ(CarLevels(), (std::vector<int>{2, 2}));
+
+    // Stage 1: the first car's death leaves the other; the last dies rammed, with room in the police car
+    // for all its criminals, and so ends the stage itself.
+    Prisoners().RemovePrisoner(1);
+    Prisoners().RemovePrisoner(1);
+    const auto cars = Spawner().EnemyCars();
+    cars[0]->SetEnemyAmount(0);
+    cars[0]->TakeDamage(100);
+    EXPECT_EQ(Stage().CurrentLevelIndex(), 1);
+    cars[1]->SetEnemyAmount(2);
+    cars[1]->InitializeHP(1);
+    cars[1]->GetHit(Vec3(0, 1, 1), 1, police, 75);
+    ASSERT_TRUE(cars[1]->IsDead());
+    EXPECT_EQ(Prisoners().UncaughtPrisonerCount(), 0);
+    EXPECT_EQ(Stage().CurrentLevelIndex(), 2) << "the last car's death finishes the stage";
+    EXPECT_EQ(CarLevels(), (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -139,9 +139,11 @@ void EnemyCar::Die() {
         body->AddTorque(_lastImpulse, platform::ForceMode::Impulse);
     }
     _hitPoints = 0;
+    // Dead before its death is reported: whatever the events call (the stage's finish, say) no longer
+    // counts it among the cars alive.
+    _dead = true;
     OnDeath.Invoke(this);
     OnEnemyCarDeath.Invoke(this);
-    _dead = true;
     // A wreck never steers again.
     if (CharacterControllerDestination* controller = _destinationController.Get())
         controller->SetEnabled(false);

@@ -56,7 +56,8 @@ void EnemyCarSpawner::RemoveEnemyCar(EnemyCar* car) {
 }
 
 void EnemyCarSpawner::DropGone() {
-    std::erase_if(_enemyCars, [](const platform::Ref<EnemyCar>& c) { return !c; });
+    // A dying car is dropped here too: its death's own scene calls run before this spawner hears of it.
+    std::erase_if(_enemyCars, [](const platform::Ref<EnemyCar>& c) { return !c || c->IsDead(); });
 }
 
 EnemyCar* EnemyCarSpawner::GetRandomCar() {

@@ -25,7 +25,7 @@ public:
     const std::vector<platform::Ref<EnemyCar>>& EnemyCars() const { return _enemyCars; }
 
 private:
-    // A car destroyed without dying (its scene unloaded, say) is alive no more.
+    // A car destroyed without dying (its scene unloaded, say) or dead is alive no more.
     void DropGone();
 
     platform::Ref<EnemyCar> _enemyCarTemplate;

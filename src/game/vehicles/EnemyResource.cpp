@@ -134,7 +134,6 @@ void EnemyResource::JumpToCar(Car* car) {
     _car.Reset(car);
     ++GameplayCounters::Current().criminalsCaptured;
     if (platform::Collider* trigger = _collectTrigger.Get()) trigger->SetEnabled(false);
-    OnCollect.Invoke();
 
     const float d = _resourceTravelSettings.TravelAnimationSettings.Duration;
     const float flight = std::max(0.0f, platform::Random::Range(d - kFlightSpread, d + kFlightSpread));
@@ -151,6 +150,9 @@ void EnemyResource::JumpToCar(Car* car) {
     } else {
         KelvoLogger::Warning("There is no prisoner manager to carry the caught criminal.", &GetSceneObject());
     }
+    // Raised once it counts as caught, so what the scene calls here (the stage's finish, say) no
+    // longer waits for it.
+    OnCollect.Invoke();
 
     SetFlying(true);
     platform::Transform* jumpPoint = car->ResourceJumpPoint();

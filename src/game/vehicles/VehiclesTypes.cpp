@@ -21,6 +21,7 @@
 #include "game/vehicles/EnemyResource.h"
 #include "game/vehicles/IResetable.h"
 #include "game/vehicles/Jail.h"
+#include "game/vehicles/LevelManager.h"
 #include "game/vehicles/Prisoner.h"
 #include "game/vehicles/PrisonerFollowTargetProvider.h"
 #include "game/vehicles/PrisonerLevelHandler.h"
@@ -76,4 +77,8 @@ void RegisterVehiclesTypes(platform::TypeRegistry& r) {
     r.Component<Enemy>("Enemy");
     r.Component<EnemyPedestrian>("EnemyPedestrian").Base<Enemy>();
     r.Component<CarFinderCamera>("CarFinderCamera");
+    // The stages of enemy cars. The record is named through its owner: the experience levels have a
+    // level record of their own.
+    r.Record<LevelManager::LevelData>("LevelManager.LevelData");
+    r.Component<LevelManager>("LevelManager");
 }

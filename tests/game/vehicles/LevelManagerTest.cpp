@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VehiclesTestSupport.h"
+#include "game/foundation/GameplayCounters.h"
 #include "game/persistence/SaveManager.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/EnemyCar.h"
@@ -182,6 +183,7 @@ TEST_F(LevelManagerTest, AStageFinishesOnlyWithNoCarAliveAndNoCriminalLyingThenT
     lying[1]->JumpToCar(On<Car>("PoliceCar"));
     Stage().CheckFinishLevel();
     EXPECT_EQ(Stage().CurrentLevelIndex(), 1);
+    EXPECT_EQ(GameplayCounters::Current().stageIndex, 1) << "the run report reads the stage loaded";
     EXPECT_EQ(ReadSave()["enemyStage"], 1);
     EXPECT_EQ(CarLevels(), (std::vector<int>{2, 2}));
     EXPECT_EQ(Notes(), (std::vector<std::string>{"stage0", "load0", "stage1", "load1"}));

@@ -28,8 +28,8 @@ public:
     template <class Self>
     static void DescribeFields(platform::TypeBuilder<Self>& t) {
         t.Field("_pooledObject", &GlobalObjectPool::_pooledObject, platform::Required)
-            // The start size is allocated up front; the maximum bounds the objects kept. A pool that
-            // keeps nothing would destroy every object handed back and build a new one for the next.
+            // The start size is allocated up front; the maximum bounds the objects that exist at once,
+            // stored and handed out. A pool of none could never hand anything out.
             .Field("_startSize", &GlobalObjectPool::_startSize, platform::FieldRange{0, 10000})
             .Field("_maxSize", &GlobalObjectPool::_maxSize, platform::FieldRange{1, 100000});
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Room on the back for broken shields: to the giving counter, where the queue hands them over, until
-// the back is full or he has stood there a while.
+// the back is full or he has stood there a while. Not while a hired taker stands there: the taker has
+// the spot, and the officer would only wait behind him.
 #include "app/bot/Goals.h"
 #include "app/bot/Scan.h"
 #include "game/station/ShieldCarriers.h"
@@ -16,7 +17,8 @@ public:
     float Want(const GoalContext& c) override {
         const Worker_BrokenShieldCollector* broken = c.scan.broken.Get();
         const Queue_ShieldGiver* giver = c.scan.giver.Get();
-        return broken && broken->HasSpaceOnStack() && Usable(giver) && giver->WorkerTrigger() ? kWantGive : 0;
+        if (!broken || !broken->HasSpaceOnStack() || !Usable(giver) || !giver->WorkerTrigger()) return 0;
+        return TakerThere(*giver, broken) ? 0 : kWantGive;
     }
 
     platform::Vec3 Begin(GoalContext& c) override {
@@ -27,11 +29,18 @@ public:
     bool Done(GoalContext& c) override {
         const Worker_BrokenShieldCollector* broken = c.scan.broken.Get();
         if (!broken || !broken->HasSpaceOnStack() || !Usable(c.scan.giver.Get())) return true;
+        if (TakerThere(*c.scan.giver, broken)) return true;
         _waited = c.arrived ? _waited + c.dt : 0;
         return _waited > kGiveWait;
     }
 
 private:
+    static bool TakerThere(const Queue_ShieldGiver& giver, const Worker_BrokenShieldCollector* officer) {
+        for (const auto& worker : giver.Workers())
+            if (worker && worker.Get() != officer) return true;
+        return false;
+    }
+
     // The most he stands at the counter for one trip.
     static constexpr float kGiveWait = 4.0f;
 

@@ -19,6 +19,10 @@ namespace {
 // The crowd creeps the last stretch to a point; this close counts as there even with no stopping
 // distance.
 constexpr float kArrivalTolerance = 0.05f;
+// The brake aims this far inside the arrival line. Aimed at the line itself, the speed fades to
+// nothing a hair before it (the crowd drops tiny speeds), and the agent stands there for ever with
+// its trip never ending: a queue waiting for its arrival stops serving.
+constexpr float kBrakeOvershoot = 0.02f;
 // Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
 // otherwise spin on the smallest push.
 constexpr float kTurnMinSpeed = 0.1f;
@@ -331,7 +335,8 @@ void NavMeshAgent::BeforeCrowdUpdate() {
     // Brake so as to stand still at the stopping distance from the end.
     _brakeSpeed = kInfinity;
     if (_state == State::Following && _reachesEnd) {
-        const float left = std::max(0.0f, _remaining - _stoppingDistance);
+        const float arrival = std::max(_stoppingDistance, kArrivalTolerance);
+        const float left = std::max(0.0f, _remaining - arrival + kBrakeOvershoot);
         _brakeSpeed = std::sqrt(2.0f * _acceleration * left);
     }
     PushParameters();

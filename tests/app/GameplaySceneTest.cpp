@@ -569,6 +569,7 @@ TEST_F(GameplayCityTest, ThePlayerBuysTheCarRamsACarJailsItsCriminalsAndKeepsItA
     ASSERT_TRUE(Until([&] { return PrisonerResourceManager::Instance()->GetPrisonerCount() == 2; }, 4))
         << "both criminals flew into the car";
     EXPECT_EQ(XPManager::Instance()->CurrentLevelIndex(), 1) << "20 XP: the second level";
+    EXPECT_EQ(Plays("sfx_level_up"), 1) << "a level-up is heard";
     EXPECT_TRUE(Active("City/Jail/Plot/Pad")) << "the second level opened the jail's pad";
     EXPECT_EQ(static_cast<platform::TextLabel*>(On<platform::Text>("HUD/Prisoners/Count"))->Text(), "2/2");
 

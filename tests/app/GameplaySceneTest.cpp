@@ -33,6 +33,8 @@
 #include "game/station/ShieldCarriers.h"
 #include "game/station/ShieldQueues.h"
 #include "game/vehicles/Car.h"
+#include "game/vehicles/CarPoint.h"
+#include "game/vehicles/CarPointFinder.h"
 #include "game/vehicles/EnemyCar.h"
 #include "game/vehicles/EnemyCarSpawner.h"
 #include "game/vehicles/PrisonerResourceManager.h"
@@ -601,4 +603,31 @@ TEST_F(GameplayCityTest, ThePlayerBuysTheCarRamsACarJailsItsCriminalsAndKeepsItA
     EXPECT_EQ(XPManager::Instance()->CurrentLevelIndex(), 1);
     EXPECT_GT(On<MoneyStack>("City/Jail/Building/Pile")->ObjectCount(), 0) << "the jail's pile is kept";
     EXPECT_EQ(EnemyCarSpawner::Instance()->CurrentEnemyCount(), 2) << "an unfinished stage starts over";
+}
+
+// The enemy cars roam the road network: every car keeps moving on from waypoint to waypoint, through
+// the junctions and round the loops, and never leaves the roads.
+TEST_F(GameplayCityTest, TheEnemyCarsRoamTheRoadsFromWaypointToWaypoint) {
+    auto* spawner = EnemyCarSpawner::Instance();
+    ASSERT_TRUE(spawner);
+    ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
+    std::vector<platform::Ref<EnemyCar>> cars(spawner->EnemyCars().begin(), spawner->EnemyCars().end());
+    std::vector<std::set<const CarPoint*>> visited(cars.size());
+    // The ring (x -30..30, z -58..-18), its middle street and nothing else, with a car's half width
+    // of slack for the corners.
+    auto onRoad = [](Vec3 p) {
+        const bool inRing = p.x > -31.5f && p.x < 31.5f && p.z > -59.5f && p.z < -16.5f;
+        const bool inBlock = (std::abs(p.x) > 5.5f && std::abs(p.x) < 20.5f) && p.z > -48.5f && p.z < -27.5f;
+        return inRing && !inBlock;
+    };
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        Engine().Step();
+        for (size_t i = 0; i < cars.size(); ++i) {
+            ASSERT_TRUE(cars[i]) << "car " << i << " is gone";
+            const Vec3 p = cars[i]->GetTransform().Position();
+            ASSERT_TRUE(onRoad(p)) << "car " << i << " left the roads at " << p.x << ", " << p.z;
+            visited[i].insert(cars[i]->PointFinder()->CurrentPoint());
+        }
+    }
+    for (size_t i = 0; i < cars.size(); ++i) EXPECT_GE(visited[i].size(), 6u) << "car " << i;
 }

@@ -542,6 +542,10 @@ TEST_F(GameplayCityTest, ThePlayerBuysTheCarRamsACarJailsItsCriminalsAndKeepsItA
 
     // Out of the parking, down the access road and onto the avenue.
     ASSERT_TRUE(DriveTo({-12.5f, 0, -22}, 2)) << "stuck at " << CarPosition().x << ", " << CarPosition().z;
+    const Vec3 camera = At("MainCamera")->GetTransform().Position() - CarPosition();
+    EXPECT_LT(glm::length(camera - Vec3(0, 24, -18)), 1.5f)
+        << "the car camera follows the car, higher than the officer's: " << camera.x << ", " << camera.y
+        << ", " << camera.z;
     auto* spawner = EnemyCarSpawner::Instance();
     ASSERT_TRUE(spawner);
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2) << "the first stage's two cars roam the roads";

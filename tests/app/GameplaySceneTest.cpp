@@ -14,11 +14,13 @@
 #include "app/App.h"
 #include "game/economy/Resource.h"
 #include "game/economy/ResourceCollectorSaveHandler.h"
+#include "game/foundation/GameplayCounters.h"
 #include "game/movement/player/Player.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "game/persistence/UnlockableObject.h"
 #include "game/progression/Stat.h"
 #include "game/progression/UI_StatUpgradeMenu.h"
+#include "game/progression/XPManager.h"
 #include "game/stacks/Demo_MoneyObject.h"
 #include "game/stacks/Demo_MoneyObjectPicker.h"
 #include "game/stacks/MoneyStackSaver.h"
@@ -30,6 +32,13 @@
 #include "game/station/Policeman.h"
 #include "game/station/ShieldCarriers.h"
 #include "game/station/ShieldQueues.h"
+#include "game/vehicles/Car.h"
+#include "game/vehicles/CarPoint.h"
+#include "game/vehicles/CarPointFinder.h"
+#include "game/vehicles/EnemyCar.h"
+#include "game/vehicles/EnemyCarSpawner.h"
+#include "game/vehicles/PrisonerResourceManager.h"
+#include "game/vehicles/RowDirector.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -491,3 +500,134 @@ TEST_F(GameplaySceneTest, HiredHandsRunTheStationWhileTheOfficerStandsAside) {
 }
 
 }  // namespace
+
+// The car chase by hand, as a player plays it: the parking's pad sells the car, the officer gets in,
+// drives out into the city, rams an enemy car until it explodes, catches its criminals, drives back
+// to the stop, gets out with his row, buys the jail the new level opened and walks the row in; the
+// prisoners pay onto the jail's pile. Level, stage, pile and purchases are kept across a restart.
+class GameplayCityTest : public GameplaySceneTest {
+protected:
+    Car& PoliceCar() { return *On<Car>("City/PoliceCar"); }
+    Vec3 CarPosition() { return At("City/PoliceCar")->GetTransform().Position(); }
+    // Steers the car at the target until it is within `reach` (true) or the time is up.
+    bool DriveTo(Vec3 target, float reach, double seconds = 20) {
+        const bool there = Until(
+            [&] {
+                const Vec3 p = CarPosition();
+                const platform::Vec2 d(target.x - p.x, target.z - p.z);
+                if (glm::length(d) < reach) return true;
+                platform::JoystickState::SetExternal(d / glm::length(d));
+                return false;
+            },
+            seconds);
+        platform::JoystickState::ClearExternal();
+        return there;
+    }
+    const GameplayCounters& Counters() { return GameplayCounters::Current(); }
+};
+
+TEST_F(GameplayCityTest, ThePlayerBuysTheCarRamsACarJailsItsCriminalsAndKeepsItAll) {
+    testing_support::LogCapture log;
+    Money().SetAmount(200);
+    ASSERT_FALSE(Active("City/PoliceCar")) << "the car is for sale";
+    ASSERT_TRUE(WalkTo({{0, 0, -8.5f}, {-9.5f, 0, -6.5f}, {-12.5f, 0, -4.5f}}));
+    ASSERT_TRUE(Until([&] { return Active("City/PoliceCar"); }, 10)) << "bought with the parking's pad";
+    EXPECT_EQ(Money().Amount(), 140);
+    EXPECT_FALSE(Active("City/Parking/Plot"));
+
+    // Into the get-in zone beside the driver's door: in after a short wait.
+    ASSERT_TRUE(WalkTo({{-9.9f, 0, -2.0f}, {-9.9f, 0, 1.6f}}));
+    ASSERT_TRUE(Until([&] { return PoliceCar().IsDriven() && !officer->ActiveSelf(); }, 4))
+        << "the officer jumped into the car";
+
+    // Out of the parking, down the access road and onto the avenue.
+    ASSERT_TRUE(DriveTo({-12.5f, 0, -22}, 2)) << "stuck at " << CarPosition().x << ", " << CarPosition().z;
+    auto* spawner = EnemyCarSpawner::Instance();
+    ASSERT_TRUE(spawner);
+    ASSERT_EQ(spawner->CurrentEnemyCount(), 2) << "the first stage's two cars roam the roads";
+
+    // Chase the nearest car until it dies.
+    EnemyCar* target = nullptr;
+    float best = 1e9f;
+    for (const auto& car : spawner->EnemyCars()) {
+        const float d = glm::length(car->GetTransform().Position() - CarPosition());
+        if (d < best) best = d, target = car.Get();
+    }
+    ASSERT_TRUE(target);
+    platform::Ref<EnemyCar> chased(target);
+    const bool dead = Until(
+        [&] {
+            if (!chased || chased->IsDead()) return true;
+            const Vec3 p = CarPosition(), q = chased->GetTransform().Position();
+            const platform::Vec2 d(q.x - p.x, q.z - p.z);
+            platform::JoystickState::SetExternal(d / std::max(glm::length(d), 1e-3f));
+            return false;
+        },
+        60);
+    platform::JoystickState::ClearExternal();
+    ASSERT_TRUE(dead) << "rams " << Counters().rams << ", car at " << CarPosition().x << ", "
+                      << CarPosition().z;
+    EXPECT_EQ(Counters().enemyCarsDestroyed, 1);
+    ASSERT_TRUE(Until([&] { return PrisonerResourceManager::Instance()->GetPrisonerCount() == 2; }, 4))
+        << "both criminals flew into the car";
+    EXPECT_EQ(XPManager::Instance()->CurrentLevelIndex(), 1) << "20 XP: the second level";
+    EXPECT_EQ(Plays("sfx_level_up"), 1) << "a level-up is heard";
+    EXPECT_TRUE(Active("City/Jail/Plot/Pad")) << "the second level opened the jail's pad";
+    EXPECT_EQ(static_cast<platform::TextLabel*>(On<platform::Text>("HUD/Prisoners/Count"))->Text(), "2/2");
+
+    // Back to the stop: the officer gets out and his row forms behind him.
+    ASSERT_TRUE(DriveTo({-12.5f, 0, -20}, 3, 30));
+    ASSERT_TRUE(DriveTo({-12.5f, 0, 1.5f}, 1.5f, 20));
+    ASSERT_TRUE(Until([&] { return officer->ActiveSelf() && !PoliceCar().IsDriven(); }, 4))
+        << "out at the stop";
+    auto* row = On<RowDirector>("Officer");
+    ASSERT_TRUE(Until([&] { return row->PrisonerCount() == 2; }, 5)) << "released into his row";
+
+    // The jail, bought on its pad, takes the row; each prisoner pays onto its pile.
+    ASSERT_TRUE(WalkTo({{-8.5f, 0, -8.5f}, {8.5f, 0, -8.5f}, {12.5f, 0, 0.8f}}));
+    ASSERT_TRUE(Until([&] { return Active("City/Jail/Building"); }, 10)) << "the jail is built";
+    EXPECT_EQ(Money().Amount(), 60);
+    ASSERT_TRUE(WalkTo({{13.1f, 0, -0.3f}}));
+    ASSERT_TRUE(Until([&] { return Counters().prisonersJailed == 2; }, 30)) << "both walked in";
+    auto* pile = On<MoneyStack>("City/Jail/Building/Pile");
+    EXPECT_TRUE(Until([&] { return pile->ObjectCount() == 6; }, 10)) << "three notes each";
+    EXPECT_EQ(log.Warnings(), 0) << ::testing::PrintToString(log.Texts());
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.Texts());
+    Engine().StepSeconds(0.5);
+    EndSession();
+
+    StartSession();
+    EXPECT_TRUE(Active("City/PoliceCar"));
+    EXPECT_TRUE(Active("City/Jail/Building"));
+    EXPECT_FALSE(Active("City/Jail/Plot/Pad"));
+    EXPECT_EQ(XPManager::Instance()->CurrentLevelIndex(), 1);
+    EXPECT_GT(On<MoneyStack>("City/Jail/Building/Pile")->ObjectCount(), 0) << "the jail's pile is kept";
+    EXPECT_EQ(EnemyCarSpawner::Instance()->CurrentEnemyCount(), 2) << "an unfinished stage starts over";
+}
+
+// The enemy cars roam the road network: every car keeps moving on from waypoint to waypoint, through
+// the junctions and round the loops, and never leaves the roads.
+TEST_F(GameplayCityTest, TheEnemyCarsRoamTheRoadsFromWaypointToWaypoint) {
+    auto* spawner = EnemyCarSpawner::Instance();
+    ASSERT_TRUE(spawner);
+    ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
+    std::vector<platform::Ref<EnemyCar>> cars(spawner->EnemyCars().begin(), spawner->EnemyCars().end());
+    std::vector<std::set<const CarPoint*>> visited(cars.size());
+    // The ring (x -30..30, z -58..-18), its middle street and nothing else, with a car's half width
+    // of slack for the corners.
+    auto onRoad = [](Vec3 p) {
+        const bool inRing = p.x > -31.5f && p.x < 31.5f && p.z > -59.5f && p.z < -16.5f;
+        const bool inBlock = (std::abs(p.x) > 5.5f && std::abs(p.x) < 20.5f) && p.z > -48.5f && p.z < -27.5f;
+        return inRing && !inBlock;
+    };
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        Engine().Step();
+        for (size_t i = 0; i < cars.size(); ++i) {
+            ASSERT_TRUE(cars[i]) << "car " << i << " is gone";
+            const Vec3 p = cars[i]->GetTransform().Position();
+            ASSERT_TRUE(onRoad(p)) << "car " << i << " left the roads at " << p.x << ", " << p.z;
+            visited[i].insert(cars[i]->PointFinder()->CurrentPoint());
+        }
+    }
+    for (size_t i = 0; i < cars.size(); ++i) EXPECT_GE(visited[i].size(), 6u) << "car " << i;
+}

@@ -126,6 +126,10 @@ bool CharacterControllerDestination::AgentArrived() const {
     const platform::NavMeshAgent* agent = _agent.Get();
     if (!agent) return false;
     if (agent->PathPending()) return false;
+    // An agent on its surface with no path left has ended its trip. Its own arrival check allows a
+    // little more than a very short stopping distance, so measured again here it can stand a few
+    // hundredths beyond it for ever, and the arrival would never be reported.
+    if (agent->IsOnNavMesh() && !agent->HasPath()) return true;
     if (agent->RemainingDistance() > agent->StoppingDistance()) return false;
     return !agent->HasPath() || SquaredLength(agent->Velocity()) <= kMaxArrivalSpeedSquared;
 }

@@ -34,6 +34,8 @@ void EnemyCarSpawner::SpawnEnemies(const std::vector<int>& enemyArray) {
             CarPoint* point = *ListExtentions::RandomElement(points);
             platform::SceneObject& copy = platform::Instantiate(
                 templ->GetSceneObject(), point->GetTransform().Position(), platform::Quat(1, 0, 0, 0));
+            // A template kept in the scene is switched off, so that it does not drive about itself.
+            copy.SetActive(true);
             EnemyCar* car = copy.GetComponent<EnemyCar>();
             if (!car) continue;  // the template is an EnemyCar's object, so its copy has one
             car->SetLevel(static_cast<int>(i) + 1);

@@ -53,6 +53,30 @@ TEST_F(DestinationControllerTest, TheSpotItStandsOnIsReportedInTheNextFrame) {
     EXPECT_EQ(reached, 2);
 }
 
+// An agent ends its trip within its stopping distance, or within a small tolerance when that is
+// shorter. The arrival is reported either way: a queue or a worker waiting for it would otherwise
+// wait for ever.
+class ShortStopTest : public DestinationControllerTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ShortStopTest, ArrivalIsReportedWhereTheAgentEndsItsTrip) {
+    Ground(30, 10);
+    Surface();
+    TestDestinationController& walker = NavWalker({-8, 0, 0}, 3);
+    walker.SetStoppingDistance(GetParam());
+    Count(walker);
+    Frames(1);
+    for (const float x : {6.0f, 3.5f, 3.2f}) {
+        const int before = reached;
+        walker.SetDestination({x, 0, 0.3f});
+        EXPECT_TRUE(RunUntil([&] { return reached > before; }, 8.0f))
+            << "to x = " << x << ": " << walker.RemainingDistance()
+            << " from the end, trip over: " << !walker.Agent()->HasPath();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppingDistances, ShortStopTest,
+                         ::testing::Values(0.0f, 0.02f, 0.04f, 0.05f, 0.1f));
+
 TEST_F(DestinationControllerTest, TheSharedBaseSpeedReachesEnabledControllersAtOnce) {
     Ground(10, 10);
     Surface();

@@ -65,7 +65,7 @@ std::string XpScene(const std::vector<int>& thresholds) {
             {"type": "UI_LevelUp", "_levelUpAnimator": {"ref": "Banner", "component": "Animator"},
              "_canvasGroup": {"ref": "Banner", "component": "CanvasGroup"}}]},
         {"name": "Building", "components": [{"type": "ExperienceController",
-            "_lockObject": {"ref": "Building/Lock"}, "_moneyCollector": {"ref": "Building/Pad", "component": "Demo_MoneyCollector"}}],
+            "_lockObject": {"ref": "Building/Lock"}, "_openFromLevelIndex": 1, "_moneyCollector": {"ref": "Building/Pad", "component": "Demo_MoneyCollector"}}],
          "children": [{"name": "Lock"}, {"name": "Pad", "active": false, "components": [{"type": "Demo_MoneyCollector", "_resource": {"asset": "Money"}, "_neededValue": {"useValue": true, "_value": 100}}]}]}
     ]})";
 }
@@ -222,6 +222,8 @@ TEST_F(ExperienceTest, TheLevelIndexSurvivesARestartAndStoredXpBeyondItRaisesThe
     EXPECT_EQ(Index(), 1);
     EXPECT_TRUE(SceneNotes().empty()) << "the level the player had is not reached again";
     EXPECT_EQ(ProgressText(), "50/150");
+    EXPECT_TRUE(BuildingPart("Pad")) << "the building the first level-up opened is still open";
+    EXPECT_FALSE(BuildingPart("Lock"));
 
     // A save whose XP went past further thresholds (the table changed, or the XP was given while the
     // manager was away): those levels are reached at load, with their events, and saved.

@@ -251,13 +251,13 @@ TEST_F(LevelManagerTest, TheStageSurvivesARestartAndAStoredIndexOutsideTheTableI
 }
 
 // Scenes finish a stage from a car's death and from a catch: the car that dies and the criminal that
-// is caught count as such in those events' own calls.
+// is caught count as such in those events' own calls. The templates wait in the scene switched off.
 TEST_F(LevelManagerTest, ACarsDeathAndACatchFinishTheStageFromTheSceneWhenTheyAreTheLast) {
     const std::string finish =
         R"({"target": {"ref": "Stages", "component": "LevelManager"}, "operation": "CheckFinishLevel"})";
     Launch(StageGround(R"({"ref": "CarTemplate", "component": "EnemyCar"})",
                        R"({"ref": "CriminalTemplate", "component": "EnemyResource"})") +
-           R"({"prefab": "prefabs/EnemyCar.json", "name": "CarTemplate", "position": [0, 0, -10],
+           R"({"prefab": "prefabs/EnemyCar.json", "name": "CarTemplate", "position": [0, 0, -10], "active": false,
                "overrides": {"": {"EnemyCar": {"OnDeath": [
                    {"target": {"ref": "CarTemplate"}, "operation": "SetState", "argument": 2}, )" +
            finish + R"(]}}}},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,51 @@ TEST_P(StoppingDistanceTest, RemainingDistanceShrinksAndEndsWithinTheStoppingDis
 
 INSTANTIATE_TEST_SUITE_P(Distances, StoppingDistanceTest,
                          ::testing::Values(StopCase{0.0f}, StopCase{1.0f}, StopCase{2.5f}));
+
+// Trips at the walking speeds and stopping distances of the station's characters. Braking aimed at
+// exactly the arrival line can fade the speed to nothing a hair before it (about one trip in a few
+// thousand): the agent stands there for ever and its trip never ends, so whatever waits for its
+// arrival (a queue, a counter) waits for ever. These start/target pairs, on this floor, are ones
+// where it did.
+struct TripCase {
+    float stoppingDistance;
+    float speed;
+    Vec2 from, to;  // on the ground plane
+};
+void PrintTo(const TripCase& c, std::ostream* os) {
+    *os << "stopping distance " << c.stoppingDistance << " at speed " << c.speed << " from (" << c.from.x
+        << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y << ")";
+}
+class TripEndTest : public NavMeshAgentTest, public ::testing::WithParamInterface<TripCase> {};
+
+TEST_P(TripEndTest, EveryTripEnds) {
+    const TripCase& c = GetParam();
+    Floor(40, 40);
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {c.from.x, 0, c.from.y});
+    agent.SetRadius(0.4f);
+    agent.SetSpeed(c.speed);
+    agent.SetStoppingDistance(c.stoppingDistance);
+    const Vec3 goal{c.to.x, 0, c.to.y};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    // The longest of these trips takes under 3 seconds.
+    EXPECT_TRUE(RunUntil([&] { return !agent.HasPath() && !agent.PathPending(); }, 8.0f))
+        << "still on its way, " << agent.RemainingDistance() << " from the end";
+    EXPECT_LE(Flat(Pos(agent), goal), std::max(c.stoppingDistance, 0.05f) + 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(StationWalkers, TripEndTest,
+                         ::testing::Values(
+                             // Policemen, prisoners and customers: stopping distance 0.1.
+                             TripCase{0.1f, 3.0f, {-1.06982422f, -4.02089977f}, {-1.9848032f, -1.80037975f}},
+                             TripCase{0.1f, 3.0f, {-4.71178532f, 1.69365883f}, {-1.42836237f, -0.973990202f}},
+                             TripCase{0.1f, 3.0f, {-9.46577168f, -8.68392754f}, {-8.86882019f, -8.69930744f}},
+                             TripCase{0.1f, 3.5f, {8.03917122f, 6.39908028f}, {6.79765034f, 6.3380003f}},
+                             // Assistants: stopping distance 0.05, the agent's own arrival tolerance.
+                             TripCase{0.05f, 3.0f, {3.78989124f, -6.36519194f}, {7.00798607f, -9.32340622f}},
+                             TripCase{0.05f, 3.0f, {-6.41006947f, 5.36327457f}, {-6.57962227f, 5.16394091f}},
+                             TripCase{
+                                 0.05f, 3.5f, {-3.68591785f, 2.30491543f}, {-2.38817549f, 1.60559011f}}));
 
 TEST_F(NavMeshAgentTest, ADestinationWhereItStandsIsReachedInTheNextFrame) {
     Floor(10, 10);

@@ -7,6 +7,7 @@
 #include "app/bot/Goals.h"
 #include "app/bot/Scan.h"
 #include "game/vehicles/EnemyResource.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -54,8 +55,14 @@ public:
         std::erase_if(_outOfReach,
                       [now](const Left& o) { return !Scan::Lying(o.criminal.Get()) || now >= o.until; });
         // Still lying, with room for it and the trip still on: the car did not get there.
-        if (Scan::Lying(r) && c.driving && c.scan.CarRoom() > 0 && _outOfReach.size() < kOutOfReachRoom)
+        if (Scan::Lying(r) && c.driving && c.scan.CarRoom() > 0 && _outOfReach.size() < kOutOfReachRoom) {
+            const platform::Vec3 p = r->GetTransform().Position();
+            platform::log::Debug(
+                "autoplay bot: the car could not get to the criminal at ({:.1f}, {:.1f}, {:.1f}); "
+                "left alone for a while",
+                p.x, p.y, p.z);
             _outOfReach.push_back({platform::Ref<EnemyResource>(r), now + kLeaveAloneSeconds});
+        }
         return 0;
     }
 

@@ -62,6 +62,8 @@ constexpr float kBackAngle = 40.0f;
 // leads.
 constexpr float kReplanSeconds = 0.5f;
 constexpr float kReplanDistance = 2.0f;
+// How far off its surface a body or a place may be for the way to start or end at the nearest point.
+constexpr Vec3 kOffSurfaceReach{8, 4, 8};
 // The most corners a planned way has.
 constexpr size_t kMaxCorners = 64;
 
@@ -101,12 +103,18 @@ void Walker::Plan() {
     _sincePlan = 0;
     const platform::NavigationSystem* nav = platform::NavigationSystem::Current();
     const char* surface = _ride == Ride::Car ? "Car" : "Humanoid";
+    if (nav && nav->CalculatePath(surface, from, _place, _corners) && !_corners.empty()) return;
+    // Off the surface (a criminal thrown onto a pavement, a car knocked off the road): the way between
+    // the surface's nearest points, the last leg on to the place itself.
+    Vec3 onFrom, onPlace;
+    if (nav && nav->SamplePosition(surface, from, kOffSurfaceReach, onFrom) &&
+        nav->SamplePosition(surface, _place, kOffSurfaceReach, onPlace) &&
+        nav->CalculatePath(surface, onFrom, onPlace, _corners) && !_corners.empty())
+        return;
     // Without a surface (or a way over it) the bot heads straight for the place and lets the
     // collisions slide it along.
-    if (!nav || !nav->CalculatePath(surface, from, _place, _corners) || _corners.empty()) {
-        _corners.clear();
-        _corners.push_back(_place);
-    }
+    _corners.clear();
+    _corners.push_back(_place);
 }
 
 void Walker::Walk(float dt) {

@@ -207,17 +207,11 @@ protected:
     }
 };
 
-// Half an hour of game time (under the sanitizers, which run many times slower, ten minutes and two):
-// the bot buys the police car and the jail, chases enemy cars through the city, jails their
-// criminals and keeps the station earning. The next run goes on from where the first left the city
-// and buys nothing the first one bought.
+// Half an hour of game time: the bot buys the police car and the jail, chases enemy cars through the
+// city, jails their criminals and keeps the station earning. The next run goes on from where the
+// first left the city and buys nothing the first one bought.
 TEST_F(EndToEndBot, TheBotPlaysTheCityAndASecondRunGoesOnFromTheFirst) {
-#ifdef SS_SANITIZED
-    const double firstSeconds = 600, secondSeconds = 120;
-#else
-    const double firstSeconds = 1800, secondSeconds = 600;
-#endif
-    const BotRun first = PlayWithBot(firstSeconds);
+    const BotRun first = PlayWithBot(1800);
     const ordered_json& a = first.report;
     ASSERT_TRUE(a["city"].is_object()) << a.dump();
     ASSERT_TRUE(a["purchases"].is_array()) << a.dump();
@@ -225,18 +219,16 @@ TEST_F(EndToEndBot, TheBotPlaysTheCityAndASecondRunGoesOnFromTheFirst) {
     const auto& city = a["city"];
     const auto bought = a["purchases"].get<std::vector<std::string>>();
     EXPECT_NE(std::find(bought.begin(), bought.end(), "pad_parking"), bought.end()) << a["purchases"].dump();
-    EXPECT_GE(city["enemyCarsDestroyed"].get<int>(), firstSeconds >= 1800 ? 4 : 1) << city.dump();
-    EXPECT_GE(city["prisonersJailed"].get<int>(), firstSeconds >= 1800 ? 6 : 1) << city.dump();
-    if (firstSeconds >= 1800) {
-        EXPECT_NE(std::find(bought.begin(), bought.end(), "pad_jail"), bought.end()) << a["purchases"].dump();
-        EXPECT_GE(city["xpLevelIndex"].get<int>(), 1) << city.dump();
-        EXPECT_GE(city["stageIndex"].get<int>(), 1) << city.dump();
-    }
+    EXPECT_NE(std::find(bought.begin(), bought.end(), "pad_jail"), bought.end()) << a["purchases"].dump();
+    EXPECT_GE(city["enemyCarsDestroyed"].get<int>(), 4) << city.dump();
+    EXPECT_GE(city["prisonersJailed"].get<int>(), 6) << city.dump();
+    EXPECT_GE(city["xpLevelIndex"].get<int>(), 1) << city.dump();
+    EXPECT_GE(city["stageIndex"].get<int>(), 1) << city.dump();
     EXPECT_GT(a["shields"]["delivered"].get<int>(), 10) << "the station kept earning";
     EXPECT_EQ(city["xpLevelIndex"], first.atEnd.xpLevel);
     EXPECT_EQ(city["stageIndex"], first.atEnd.stage);
 
-    const BotRun second = PlayWithBot(secondSeconds);
+    const BotRun second = PlayWithBot(600);
     EXPECT_EQ(second.atStart.xpLevel, first.atEnd.xpLevel);
     EXPECT_EQ(second.atStart.stage, first.atEnd.stage);
     EXPECT_EQ(second.atStart.carried, first.atEnd.carried);

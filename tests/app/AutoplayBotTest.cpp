@@ -1,12 +1,15 @@
 // The autoplay bot on a small station of its own (tests/fixtures/bot/Station.json): a wall between
 // the giving counter and the exchange table, the receiving counter with nobody hired at the till, a
 // purchase pad and a stat menu behind a button, the camera turned so that "up" on the stick is not
-// "+z". The bot only pushes the stick and taps buttons, so whatever the station does here, it did
-// because the bot played it. The save is never written in the background here, so the allocations
-// counted are the bot's own.
+// "+z". And on a small city (tests/fixtures/bot/City.json): the police car parked in its stop, a
+// building between it and the spot where an enemy car stands, and a jail; the officer's camera looks
+// at him from a corner, the car's straight ahead. The bot only pushes the stick and taps buttons, so
+// whatever the station and the city do here, they did because the bot played them. The save is never
+// written in the background here, so the allocations counted are the bot's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +21,12 @@
 #include "game/payments/Demo_MoneyPayment.h"
 #include "game/progression/UI_StatUpgradeMenu.h"
 #include "game/station/ExchangeTable.h"
+#include "game/vehicles/Car.h"
+#include "game/vehicles/EnemyCar.h"
+#include "game/vehicles/EnemyCarSpawner.h"
+#include "game/vehicles/Jail.h"
+#include "game/vehicles/PrisonerResourceManager.h"
+#include "game/vehicles/RowDirector.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -35,6 +44,8 @@ using platform::Vec3;
 
 class AutoplayBotTest : public ::testing::Test {
 protected:
+    virtual const char* SceneFile() const { return "Station.json"; }
+
     testsupport::TempDir dataDir;
     std::unique_ptr<app::Session> session;
     platform::log::Level savedLevel = platform::log::Level::Info;
@@ -49,7 +60,7 @@ protected:
         o.headless = true;
         o.dataDir = dataDir.Path();
         o.assetsDir = SS_ASSETS_DIR;
-        o.sceneFile = std::string(SS_SOURCE_DIR) + "/tests/fixtures/bot/Station.json";
+        o.sceneFile = std::string(SS_SOURCE_DIR) + "/tests/fixtures/bot/" + SceneFile();
         session = std::make_unique<app::Session>(o);
         ASSERT_TRUE(session->Start());
     }
@@ -214,6 +225,92 @@ TEST_F(AutoplayBotTest, AWarmBotAllocatesNothingPerFrame) {
     }
     EXPECT_GE(goalsSeen, 4) << "it kept walking between places, planning each walk";
     EXPECT_EQ(allocations, 0);
+}
+
+class AutoplayBotCity : public AutoplayBotTest {
+protected:
+    const char* SceneFile() const override { return "City.json"; }
+
+    Car& TheCar() { return *Object("PoliceCar").GetComponent<Car>(); }
+    Jail& TheJail() { return *Object("Jail").GetComponent<Jail>(); }
+    RowDirector& Row() { return *Object("Officer").GetComponent<RowDirector>(); }
+    PrisonerResourceManager& Carried() { return *PrisonerResourceManager::Instance(); }
+    // A level-2 enemy car standing behind the building: 4 hit points, three criminals.
+    EnemyCar* StandingEnemy() {
+        EnemyCarSpawner::Instance()->SpawnEnemies({0, 1});
+        const auto& cars = EnemyCarSpawner::Instance()->EnemyCars();
+        return cars.empty() ? nullptr : cars.back().Get();
+    }
+};
+
+TEST_F(AutoplayBotCity, DrivesRoundTheBuildingRamsAStandingCarToDeathAndJailsAllItsCriminals) {
+    EnemyCar* enemy = StandingEnemy();
+    ASSERT_TRUE(enemy);
+    const Vec3 enemyAt = enemy->GetTransform().Position();
+    platform::Ref<EnemyCar> enemyRef(enemy);
+    app::AutoplayBot bot(Engine());
+    platform::SceneObject& car = Object("PoliceCar");
+
+    bool drove = false, wentRound = false, throughTheBuilding = false, outAtTheStop = false;
+    int mostCarried = 0, mostInRow = 0, trips = 0;
+    bool wasDriven = false;
+    long allocations = 0;
+    for (int frame = 0; frame < 60 * 240 && TheJail().Prisoners().size() < 3; ++frame) {
+        {
+            testing_support::AllocationScope scope;
+            bot.Tick();
+            if (frame > 60) allocations += scope.Count();
+        }
+        session->Step();
+        const Vec3 p = car.GetTransform().Position();
+        drove |= TheCar().IsDriven();
+        // The building spans x -8..8 at z -14..-10: round it means out past its ends.
+        if (p.z < -9 && p.z > -15) {
+            wentRound |= std::abs(p.x) > 8;
+            throughTheBuilding |= std::abs(p.x) < 7;
+        }
+        mostCarried = std::max(mostCarried, Carried().GetPrisonerCount());
+        mostInRow = std::max(mostInRow, Row().PrisonerCount());
+        if (wasDriven && !TheCar().IsDriven()) {
+            ++trips;
+            // He gets out as the car rolls into the stop's zone round the origin.
+            outAtTheStop |= std::hypot(p.x, p.z) < 5;
+        }
+        wasDriven = TheCar().IsDriven();
+    }
+    EXPECT_TRUE(drove);
+    EXPECT_TRUE(wentRound) << "round the building";
+    EXPECT_FALSE(throughTheBuilding);
+    EXPECT_FALSE(enemyRef && !enemyRef->IsDead()) << "rammed to death where it stood at " << enemyAt.z;
+    EXPECT_EQ(mostCarried, 2) << "the car's capacity: the third criminal lay waiting";
+    EXPECT_GE(trips, 2) << "a second trip drove over the criminal left lying";
+    EXPECT_TRUE(outAtTheStop);
+    EXPECT_GE(mostInRow, 2) << "let out into his row at the stop";
+    EXPECT_EQ(TheJail().Prisoners().size(), 3u) << "all three walked into the jail";
+    EXPECT_EQ(Carried().UncaughtPrisonerCount(), 0);
+    if (testing_support::kCountsAllocations) EXPECT_EQ(allocations, 0) << "driving and walking, warm";
+}
+
+// Carried prisoners and nobody to catch (a run that ended at the wheel): he gets in to let them out.
+// He gets out on driving into the stop, and the car already stands in it: it drives out of the bay and
+// back in, and the prisoner goes to the jail.
+TEST_F(AutoplayBotCity, ACarStandingInItsStopDrivesOutAndBackInToLetItsPrisonersOut) {
+    Carried().AddPrisoner(1);
+    app::AutoplayBot bot(Engine());
+    platform::SceneObject& car = Object("PoliceCar");
+    bool drove = false, leftTheBay = false;
+    for (int frame = 0; frame < 60 * 60 && TheJail().Prisoners().empty(); ++frame) {
+        bot.Tick();
+        session->Step();
+        drove |= TheCar().IsDriven();
+        const Vec3 p = car.GetTransform().Position();
+        leftTheBay |= TheCar().IsDriven() && std::hypot(p.x, p.z) > 8;
+    }
+    EXPECT_TRUE(drove);
+    EXPECT_TRUE(leftTheBay);
+    EXPECT_FALSE(TheCar().IsDriven());
+    EXPECT_EQ(Carried().GetPrisonerCount(), 0);
+    EXPECT_EQ(TheJail().Prisoners().size(), 1u);
 }
 
 }  // namespace

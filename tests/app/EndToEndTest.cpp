@@ -1,17 +1,26 @@
-// The real start and gameplay scenes played headless, with the save file checked across restarts.
+// The real start and gameplay scenes played headless, with the save file checked across restarts, and
+// the autoplay bot playing the station and the city for half an hour of game time, twice.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/RunReport.h"
+#include "app/bot/AutoplayBot.h"
 #include "game/GameTypes.h"
 #include "game/economy/Resource.h"
+#include "game/progression/XPManager.h"
+#include "game/vehicles/LevelManager.h"
+#include "game/vehicles/PrisonerResourceManager.h"
 #include "platform/audio/Mixer.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Project.h"
@@ -138,6 +147,98 @@ TEST_F(EndToEndTest, TruncatedSaveIsRecoveredFromTheBackup) {
         keptAside |= entry.path().filename().string().rfind("SaveData.corrupt-", 0) == 0;
     EXPECT_TRUE(keptAside) << "the unreadable file is kept, never deleted";
     EXPECT_NO_THROW(ReadSave());
+}
+
+// Where a bot's run left the city (or found it, at the start of one).
+struct CityState {
+    int xpLevel = -1;
+    int stage = -1;
+    std::vector<int> carried;
+};
+
+CityState City(platform::Engine& engine) {
+    CityState s;
+    if (const XPManager* xp = XPManager::Instance()) s.xpLevel = xp->CurrentLevelIndex();
+    std::vector<LevelManager*> stages;
+    engine.FindAll(stages);
+    if (!stages.empty()) s.stage = stages.front()->CurrentLevelIndex();
+    if (PrisonerResourceManager* p = PrisonerResourceManager::Instance()) s.carried = p->PrisonerLevels();
+    return s;
+}
+
+struct BotRun {
+    CityState atStart, atEnd;
+    ordered_json report;
+};
+
+class EndToEndBot : public EndToEndTest {
+protected:
+    // The bot plays `seconds` of game time in one session, as `shieldstation --headless --bot` does.
+    BotRun PlayWithBot(double seconds) {
+        BotRun run;
+        app::Session session(MakeOptions());
+        EXPECT_TRUE(session.Start());
+        platform::Engine& engine = session.Engine();
+        // The start scene hands over to the gameplay scene, which reads the save as it starts (the
+        // stages once they have started).
+        for (int i = 0; i < 10 && !XPManager::Instance(); ++i) session.Step();
+        session.Step();
+        run.atStart = City(engine);
+        app::AutoplayBot bot(engine);
+        app::RunReport report(dataDir / "report.json", seconds, nullptr);
+        const long frames = static_cast<long>(seconds / engine.HeadlessFrameTime() + 0.5);
+        for (long frame = 0; frame < frames; ++frame) {
+            bot.Tick();
+            report.BeginFrame();
+            session.Step();
+            report.EndFrame();
+        }
+        bot.Release();
+        run.atEnd = City(engine);
+        run.report = report.ToJson(engine);
+        session.End();
+        return run;
+    }
+    static void ExpectMoneyAddsUp(const ordered_json& report) {
+        const auto& m = report["money"];
+        EXPECT_EQ(m["earned"].get<long>() - m["spent"].get<long>(),
+                  m["held"].get<long>() - m["starting"].get<long>())
+            << m.dump();
+    }
+};
+
+// Half an hour of game time: the bot buys the police car and the jail, chases enemy cars through the
+// city, jails their criminals and keeps the station earning. The next run goes on from where the
+// first left the city and buys nothing the first one bought.
+TEST_F(EndToEndBot, TheBotPlaysTheCityAndASecondRunGoesOnFromTheFirst) {
+    const BotRun first = PlayWithBot(1800);
+    const ordered_json& a = first.report;
+    ASSERT_TRUE(a["city"].is_object()) << a.dump();
+    ASSERT_TRUE(a["purchases"].is_array()) << a.dump();
+    ExpectMoneyAddsUp(a);
+    const auto& city = a["city"];
+    const auto bought = a["purchases"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(bought.begin(), bought.end(), "pad_parking"), bought.end()) << a["purchases"].dump();
+    EXPECT_NE(std::find(bought.begin(), bought.end(), "pad_jail"), bought.end()) << a["purchases"].dump();
+    EXPECT_GE(city["enemyCarsDestroyed"].get<int>(), 4) << city.dump();
+    EXPECT_GE(city["prisonersJailed"].get<int>(), 6) << city.dump();
+    EXPECT_GE(city["xpLevelIndex"].get<int>(), 1) << city.dump();
+    EXPECT_GE(city["stageIndex"].get<int>(), 1) << city.dump();
+    EXPECT_GT(a["shields"]["delivered"].get<int>(), 10) << "the station kept earning";
+    EXPECT_EQ(city["xpLevelIndex"], first.atEnd.xpLevel);
+    EXPECT_EQ(city["stageIndex"], first.atEnd.stage);
+
+    const BotRun second = PlayWithBot(600);
+    EXPECT_EQ(second.atStart.xpLevel, first.atEnd.xpLevel);
+    EXPECT_EQ(second.atStart.stage, first.atEnd.stage);
+    EXPECT_EQ(second.atStart.carried, first.atEnd.carried);
+    const ordered_json& b = second.report;
+    EXPECT_EQ(b["money"]["starting"], a["money"]["held"]);
+    ExpectMoneyAddsUp(b);
+    for (const auto& id : b["purchases"])
+        for (const auto& earlier : a["purchases"]) EXPECT_NE(id, earlier) << "bought twice";
+    EXPECT_GE(b["city"]["xpLevelIndex"].get<int>(), first.atEnd.xpLevel);
+    EXPECT_GE(b["city"]["stageIndex"].get<int>(), first.atEnd.stage);
 }
 
 #ifdef SS_GAME_BINARY

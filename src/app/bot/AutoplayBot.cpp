@@ -19,12 +19,13 @@ constexpr float kIdleRetry = 0.5f;
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(platform::Engine& engine) : AutoplayBot(engine, bot::StationGoals()) {}
+AutoplayBot::AutoplayBot(platform::Engine& engine) : AutoplayBot(engine, bot::EveryGoal()) {}
 
 AutoplayBot::AutoplayBot(platform::Engine& engine, bot::GoalList goals) : _engine(engine) {
     _goals.reserve(goals.size());
     for (auto& goal : goals) _goals.push_back(Slot{std::move(goal)});
-    platform::log::Info("autoplay bot: on; it steers the officer with the joystick and taps the menu");
+    platform::log::Info(
+        "autoplay bot: on; it steers the officer (and the police car) with the joystick and taps the menu");
 }
 
 AutoplayBot::~AutoplayBot() {
@@ -40,9 +41,11 @@ bot::GoalContext AutoplayBot::Context(float dt) {
     return {.scan = _scan,
             .finger = _finger,
             .tally = _tally,
-            .at = _scan.officer->GetTransform().Position(),
+            .at = _scan.BodyPosition(),
             .dt = dt,
-            .arrived = _walker.Arrived()};
+            .arrived = _walker.Arrived(),
+            .driving = _scan.Riding(),
+            .onFoot = _onFoot};
 }
 
 void AutoplayBot::Tick() {
@@ -61,14 +64,32 @@ void AutoplayBot::Tick() {
             _decideIn = 0;
         }
     }
-    if (!_scan.officer || !_scan.officer->ActiveInHierarchy()) {
+    if (!_scan.officer) {
         platform::JoystickState::ClearExternal();
         return;
     }
+    const bool riding = _scan.Riding();
+    _onFoot = riding ? 0 : _onFoot + dt;
+    if (!riding && (!_scan.officer->ActiveInHierarchy() || _scan.Jumping())) {
+        // Jumping into the seat or out of it: hands off until he lands. Hidden for another reason:
+        // nothing to play.
+        if (_scan.Jumping())
+            _walker.Steer({0, 0, 0}, 0);
+        else
+            platform::JoystickState::ClearExternal();
+        return;
+    }
+    const bot::Ride ride = riding ? bot::Ride::Car : bot::Ride::Foot;
 
     if (_current) {
         _goalTime += dt;
-        if (Over(dt)) {
+        if (_current->goal->Rides() != ride) {
+            // Got in or out: what was under way on the other side is over.
+            bot::GoalContext c = Context(dt);
+            if (const float rest = _current->goal->Finish(c); rest > 0) _current->rest = rest;
+            _current = nullptr;
+            _decideIn = 0;
+        } else if (Over(dt)) {
             _current = nullptr;
             _decideIn = 0;
         }
@@ -86,15 +107,17 @@ void AutoplayBot::Tick() {
         _walker.Steer({0, 0, 0}, 0);  // hands on the overlay, not the stick
         return;
     }
+    if (platform::Vec3 place; _current->goal->Chase(Context(dt), place)) _walker.Follow(place);
     _walker.Walk(dt);
 }
 
 void AutoplayBot::Decide(float dt) {
     bot::GoalContext c = Context(dt);
+    const bot::Ride ride = c.driving ? bot::Ride::Car : bot::Ride::Foot;
     Slot* best = nullptr;
     float bestWant = 0;
     for (Slot& slot : _goals) {
-        if (slot.rest > 0) continue;
+        if (slot.rest > 0 || slot.goal->Rides() != ride) continue;
         const float want = slot.goal->Want(c);
         if (want > bestWant) best = &slot, bestWant = want;
     }
@@ -104,7 +127,7 @@ void AutoplayBot::Decide(float dt) {
     bot::Goal& goal = *best->goal;
     const platform::Vec3 place = goal.Begin(c);
     platform::log::Debug("autoplay bot: to the {} at ({:.1f}, {:.1f})", goal.Name(), place.x, place.z);
-    if (goal.Walks()) _walker.Start(place, goal.Name());
+    if (goal.Walks()) _walker.Start(place, goal.Name(), ride, goal.DrivesThrough());
 }
 
 bool AutoplayBot::Over(float dt) {

@@ -1,14 +1,15 @@
 #pragma once
-// The autoplay bot: plays the station the way a player would, for unattended runs and for watching.
-// It reads whatever game state it likes but acts only as a player can: it deflects the shared
-// joystick (camera-relative, like a thumb on the screen) and taps overlay buttons with a finger. It
-// walks the officer between the places the scene names: money piles, purchase pads, the stat menu,
-// the counters and the exchange tables.
+// The autoplay bot: plays the station and the city the way a player would, for unattended runs and
+// for watching. It reads whatever game state it likes but acts only as a player can: it deflects the
+// shared joystick (camera-relative, like a thumb on the screen) and taps overlay buttons with a
+// finger. It walks the officer between the places the scene names: money piles, purchase pads, the
+// stat menu, the counters and the exchange tables, the police car and the jail; and at the wheel it
+// drives the car after enemy cars and criminals and back to its parking stop.
 //
 // What it does is up to its goals (Goal.h: one small type each, listed in Goals.cpp). This is the
 // core they share: it looks the scene over, takes the most wanted goal whenever the last one is over,
-// walks the officer to its place (Walker) and lends it the finger. Call Tick() once before each
-// engine frame. Nothing is allocated per frame once it is warm.
+// takes the officer (or the car he drives) to its place (Walker) and lends it the finger. Call Tick() once
+// before each engine frame. Nothing is allocated per frame once it is warm.
 #include <vector>
 
 #include "app/bot/Finger.h"
@@ -25,7 +26,7 @@ namespace app {
 
 class AutoplayBot {
 public:
-    // Plays every goal of the station.
+    // Plays every goal there is.
     explicit AutoplayBot(platform::Engine& engine);
     // Plays these goals only.
     AutoplayBot(platform::Engine& engine, bot::GoalList goals);
@@ -66,6 +67,7 @@ private:
     float _rescanIn = 0;
     float _goalTime = 0;  // since the goal under way began
     float _decideIn = 0;  // with nothing to do, look again after a pause
+    float _onFoot = 0;    // since he last got out of the car
 };
 
 }  // namespace app

@@ -6,27 +6,14 @@
 // longer than half a minute is given up. Walking, the finger and the scan are the core's, shared by
 // every goal.
 //
-// A new activity is a new file with one goal type and one line in the list (Goals.cpp). Getting into
-// the police car, say:
+// A goal is played on foot or in the police car (Rides): while the officer drives, only car goals are
+// asked, and a goal of the other kind under way ends when he gets in or out. In the car the bot's
+// body is the car: the stick steers it, the way is planned over the car's surface, and `at` is where
+// the car is. A goal whose place moves (a car to ram) tells the core where it is now (Chase).
 //
-//   // bot/EnterCarGoal.h
-//   class EnterCarGoal final : public Goal {
-//   public:
-//       const char* Name() const override { return "police car"; }
-//       float Want(const GoalContext& c) override {
-//           _car = c.scan.parkedCar.Get();
-//           return _car && !c.scan.driving ? kWantCar : 0;
-//       }
-//       platform::Vec3 Begin(GoalContext&) override { return _car->DriverDoor(); }
-//       bool Done(GoalContext& c) override { return c.scan.driving || !c.scan.parkedCar; }
-//   private:
-//       PoliceCar* _car = nullptr;  // noted by Want, read by Begin right after
-//   };
-//
-//   // Goals.cpp, in the list:
-//   goals.push_back(std::make_unique<EnterCarGoal>());
-//
-// with its preference (kWantCar) beside the others in Goals.h and what it reads added to the Scan.
+// A new activity is a new file with one goal type and one line in the list (Goals.cpp), with its
+// preference beside the others in Goals.h and what it reads added to the Scan. The police car's goals
+// (EnterCarGoal.h and the ones after it) are worked examples.
 #include <cmath>
 
 #include "platform/core/Component.h"
@@ -48,10 +35,15 @@ struct GoalContext {
     const Scan& scan;   // what the bot knows of the scene
     Finger& finger;     // taps on the overlay
     Tally& tally;       // what it bought
-    platform::Vec3 at;  // where the officer stands
+    platform::Vec3 at;  // where the officer stands, or where the car is while he drives it
     float dt;           // this frame's time step
-    bool arrived;       // standing at the goal's place (a walking goal)
+    bool arrived;       // standing (or parked) at the goal's place
+    bool driving;       // he drives the police car
+    float onFoot;       // seconds since he last got out of the car (or since the bot began)
 };
+
+// Where a goal is played.
+enum class Ride { Foot, Car };
 
 class Goal {
 public:
@@ -70,6 +62,13 @@ public:
     virtual float Finish(GoalContext&) { return 0; }
     // False for a goal played on the overlay: the officer stands still meanwhile.
     virtual bool Walks() const { return true; }
+    // On foot or at the wheel.
+    virtual Ride Rides() const { return Ride::Foot; }
+    // A car goal that drives through its place at speed (a ram, a criminal to drive over) rather than
+    // stopping there; it never arrives, its Done tells when it is over.
+    virtual bool DrivesThrough() const { return false; }
+    // Each frame: true, with where the place is now, for a goal whose place moves.
+    virtual bool Chase(const GoalContext&, platform::Vec3&) { return false; }
 };
 
 // Distance over the floor.

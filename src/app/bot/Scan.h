@@ -1,11 +1,13 @@
 #pragma once
-// What the bot knows of the scene: the officer, what he carries and pays with, and the places its
-// goals go to. It reads whatever game state it likes; acting is for the stick and the finger. Run()
-// looks again (on a new scene and every few seconds, as purchases switch places on); it keeps the
-// room of its lists, so a scan allocates nothing once warm.
+// What the bot knows of the scene: the officer, what he carries and pays with, the police car he
+// drives, and the places its goals go to. It reads whatever game state it likes; acting is for the
+// stick and the finger. Run() looks again (on a new scene and every few seconds, as purchases switch
+// places on); it keeps the room of its lists, so a scan allocates nothing once warm. What changes
+// faster than that (whether he drives, the enemy cars, the criminals lying about) is read live.
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 class Button;
@@ -14,13 +16,23 @@ class Scene;
 class SceneObject;
 }  // namespace platform
 
+class Car;
+class CarMovementInput;
+class CarStop;
+class CharacterControllerDirection;
 class Demo_MoneyCollector;
 class Demo_MoneySource;
 class Demo_PickupableMoneyObjectStack;
 class DirectionalMovementInputProvider;
+class Driver;
+class EnemyCar;
+class EnemyResource;
 class ExchangeTable;
+class Jail;
 class Queue_ShieldGiver;
 class Queue_ShieldReceiver;
+class RowDirector;
+class SimpleTrigger;
 class UI_StatUpgradeItem;
 class UI_StatUpgradeMenu;
 class Worker_BrokenShieldCollector;
@@ -38,6 +50,30 @@ public:
     void Run(platform::Engine& engine);
     // The money the officer pays with.
     int Money() const;
+
+    // He sits in the police car and drives it (hidden in it, as the car keeps him while driven).
+    bool Riding() const;
+    // Jumping into the car's seat or out of it: neither walking nor driving yet.
+    bool Jumping() const;
+    // Where the bot's body is: the car while he drives, the officer otherwise.
+    platform::Vec3 BodyPosition() const;
+    // Carries shields on his back (which nobody else would take to where they go).
+    bool CarriesShields() const;
+    // Prisoners the car carries, and how many more it takes (none without the prisoners' manager).
+    int Carried() const;
+    int CarRoom() const;
+    // Leads prisoners on foot.
+    bool LeadsPrisoners() const;
+    // An enemy car alive (one that is not a wreck), and a criminal lying to be driven over.
+    static bool Alive(const EnemyCar* car);
+    static bool Lying(const EnemyResource* criminal);
+    // The enemy cars the spawner keeps (dead ones among them until it drops them), and the criminals
+    // the prisoners' manager counts as uncaught (flying ones among them); empty without either.
+    const std::vector<platform::Ref<EnemyCar>>& EnemyCars() const;
+    const std::vector<platform::Ref<EnemyResource>>& Uncaught() const;
+    // Any enemy car alive; any criminal lying.
+    bool AnyEnemyCar() const;
+    bool AnyLying() const;
 
     // The officer and what he carries and pays with.
     platform::Ref<platform::SceneObject> officer;
@@ -57,8 +93,25 @@ public:
     platform::Ref<platform::Button> openButton;
     platform::Ref<platform::Button> closeButton;
 
+    // The police car, the thumb it reads, what moves it and the zone where he gets in; his seat and
+    // his row. The car's parking stops (switched on by a purchase) and the jails with their check-in
+    // zones (the volume whose entry checks him in).
+    platform::Ref<Car> car;
+    platform::Ref<CarMovementInput> carInput;
+    platform::Ref<CharacterControllerDirection> carMotor;
+    platform::Ref<platform::Transform> getInZone;
+    platform::Ref<Driver> driver;
+    platform::Ref<RowDirector> row;
+    std::vector<platform::Ref<CarStop>> stops;
+    struct JailPlace {
+        platform::Ref<Jail> jail;
+        platform::Ref<SimpleTrigger> zone;
+    };
+    std::vector<JailPlace> jails;
+
 private:
     void FindMenuButtons(platform::Engine& engine);
+    void FindCity(platform::Engine& engine);
 
     const platform::Scene* _scene = nullptr;
     int _sceneIndex = -1;
@@ -72,6 +125,10 @@ private:
     std::vector<Queue_ShieldGiver*> _foundGivers;
     std::vector<Queue_ShieldReceiver*> _foundReceivers;
     std::vector<UI_StatUpgradeMenu*> _foundMenus;
+    std::vector<Car*> _foundCars;
+    std::vector<CarStop*> _foundStops;
+    std::vector<Jail*> _foundJails;
+    std::vector<SimpleTrigger*> _foundZones;
 };
 
 }  // namespace app::bot

@@ -18,6 +18,7 @@ public:
     platform::Vec3 GetDirection3D() const;
     // The turn by the main camera's yaw alone (none without a main camera).
     platform::Quat GetCameraRotation() const;
+    bool AccountsForCameraRotation() const { return _accountForCameraRotation; }
 
     void Update() override;
 

@@ -50,6 +50,8 @@ public:
     // Dropped criminals not caught yet. One that was destroyed meanwhile can never be caught, so it no
     // longer counts.
     int UncaughtPrisonerCount();
+    // Every registration still held, destroyed criminals among them (empty references).
+    const std::vector<platform::Ref<EnemyResource>>& UncaughtPrisoners() const { return _uncaughtPrisoners; }
 
     // For tests and tools (before the creation hook, which loads).
     void Configure(StatSystem::Stat* capacityStat, std::string saveKey, int maxLevel) {

@@ -878,7 +878,9 @@ void PhysicsWorld::Simulate(float dt) {
     impl.awakeColliders.clear();
     for (RigidbodyEntry* b : impl.awakeBodies) {
         b->awake = false;
-        b->body->forceActivationState(ISLAND_SLEEPING);
+        // Woken while kinematic and made dynamic since (a pooled body thrown again): the simulation
+        // decides when it sleeps; put to sleep here it would hang in mid-air.
+        if (b->rigidbody->IsKinematic()) b->body->forceActivationState(ISLAND_SLEEPING);
     }
     impl.awakeBodies.clear();
 

@@ -97,3 +97,20 @@ TEST_F(PhysicsTest, ConstraintsAndGravityAreHonoured) {
 }
 
 }  // namespace
+
+// A pooled object that flew as a kinematic body and is thrown again as a dynamic one in the same
+// frame (a criminal handed out again and blown out of a wreck) must fly, not hang in the air asleep.
+TEST_F(PhysicsTest, ABodyMadeKinematicAndDynamicAgainInOneFrameIsThrownAndFalls) {
+    Floor();
+    SceneObject& o = Ball("Thrown", {0, 2, 0}, 0.3f, false);
+    auto* rb = o.GetComponent<Rigidbody>();
+    Frames(1);
+    rb->SetIsKinematic(true);
+    rb->SetIsKinematic(false);
+    rb->AddForce({0, 6, 0}, ForceMode::VelocityChange);
+    Frames(10);
+    EXPECT_GT(o.GetTransform().Position().y, 2.5f) << "thrown up";
+    EXPECT_FALSE(rb->IsSleeping());
+    Frames(180);
+    EXPECT_NEAR(o.GetTransform().Position().y, 0.3f, 0.05f) << "and back down on the floor";
+}

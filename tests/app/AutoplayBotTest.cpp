@@ -288,7 +288,9 @@ TEST_F(AutoplayBotCity, DrivesRoundTheBuildingRamsAStandingCarToDeathAndJailsAll
     EXPECT_GE(mostInRow, 2) << "let out into his row at the stop";
     EXPECT_EQ(TheJail().Prisoners().size(), 3u) << "all three walked into the jail";
     EXPECT_EQ(Carried().UncaughtPrisonerCount(), 0);
-    if (testing_support::kCountsAllocations) EXPECT_EQ(allocations, 0) << "driving and walking, warm";
+    if (testing_support::kCountsAllocations) {
+        EXPECT_EQ(allocations, 0) << "driving and walking, warm";
+    }
 }
 
 // Carried prisoners and nobody to catch (a run that ended at the wheel): he gets in to let them out.

@@ -24,13 +24,8 @@ public:
     float Want(const GoalContext& c) override {
         _nearest = nullptr;
         if (c.scan.CarRoom() <= 0) return 0;
-        float nearestDistance = 0;
-        for (const auto& ref : c.scan.Uncaught()) {
-            EnemyResource* r = ref.Get();
-            if (!Scan::Lying(r) || OutOfReach(r)) continue;
-            const float d = Flat(c.at, r->GetTransform().Position());
-            if (!_nearest || d < nearestDistance) _nearest = r, nearestDistance = d;
-        }
+        _nearest = NearestOf(c.scan.Uncaught(), c.at,
+                             [this](EnemyResource* r) { return Scan::Lying(r) && !OutOfReach(r); });
         return _nearest ? kWantCollect : 0;
     }
 

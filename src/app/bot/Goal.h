@@ -77,6 +77,20 @@ inline float Flat(platform::Vec3 a, platform::Vec3 b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// The nearest over the floor of those in `refs` (a list of references) that `keep` accepts, or none.
+template <class List, class Keep>
+auto NearestOf(const List& refs, platform::Vec3 at, Keep keep) -> decltype(refs.front().Get()) {
+    decltype(refs.front().Get()) nearest = nullptr;
+    float nearestDistance = 0;
+    for (const auto& ref : refs) {
+        auto* candidate = ref.Get();
+        if (!keep(candidate)) continue;
+        const float d = Flat(at, candidate->GetTransform().Position());
+        if (!nearest || d < nearestDistance) nearest = candidate, nearestDistance = d;
+    }
+    return nearest;
+}
+
 inline bool Usable(const platform::Behaviour* b) {
     return b && b->IsActiveAndEnabled();
 }

@@ -21,13 +21,7 @@ public:
     float Want(const GoalContext& c) override {
         _nearest = nullptr;
         if (c.scan.CarRoom() <= 0) return 0;
-        float nearestDistance = 0;
-        for (const auto& ref : c.scan.EnemyCars()) {
-            EnemyCar* e = ref.Get();
-            if (!Scan::Alive(e)) continue;
-            const float d = Flat(c.at, e->GetTransform().Position());
-            if (!_nearest || d < nearestDistance) _nearest = e, nearestDistance = d;
-        }
+        _nearest = NearestOf(c.scan.EnemyCars(), c.at, [](EnemyCar* e) { return Scan::Alive(e); });
         return _nearest ? kWantRam : 0;
     }
 

@@ -48,7 +48,9 @@ void EnemyCarLevelHandler::SetUpCarLevel(EnemyCar* car) {
 }
 
 void EnemyCarLevelHandler::SetState(int state) {
-    KelvoLogger::Message("Enemy car body state " + std::to_string(state), &GetSceneObject());
+    // Every ram changes the body: the text is built only when the log shows messages.
+    KelvoLogger::Message([state] { return "Enemy car body state " + std::to_string(state); },
+                         &GetSceneObject());
     EnemyCar* car = _car.Get();
     if (!car) {
         KelvoLogger::Warning("The enemy car's level was never set up: no body to show.", &GetSceneObject());

@@ -69,6 +69,8 @@ public:
 
     bool HasAwoken() const { return _awoken; }
     bool HasStarted() const { return _started; }
+    // Destroy was called on it (or its object); it goes at the end of the frame.
+    bool IsDestroyRequested() const { return _destroyRequested; }
     uint64_t CreationOrder() const { return _sequence; }
 
 private:

@@ -249,14 +249,17 @@ void Engine::Dispatch(HookList& list, F call) {
 
 void Engine::RunStarts() {
     while (!_pendingStarts.empty()) {
-        std::vector<Ref<Component>> starting;
+        // Start hooks may queue more starts: those wait in _pendingStarts, which takes over the
+        // batch's old storage, for the next round.
+        std::vector<Ref<Component>> starting = std::move(_startBatch);
+        starting.clear();
         starting.swap(_pendingStarts);
         std::erase_if(starting, [](const Ref<Component>& r) { return !r; });
-        std::stable_sort(starting.begin(), starting.end(),
-                         [](const Ref<Component>& a, const Ref<Component>& b) {
-                             return EntryLess(a.Get()->_priority, a.Get()->_sequence, b.Get()->_priority,
-                                              b.Get()->_sequence);
-                         });
+        // Creation order is unique, so no two entries are equal and a plain sort keeps the order a
+        // stable one would (without the stable sort's buffer).
+        std::sort(starting.begin(), starting.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            return EntryLess(a.Get()->_priority, a.Get()->_sequence, b.Get()->_priority, b.Get()->_sequence);
+        });
         for (auto& ref : starting) {
             Component* c = ref.Get();
             if (!c) continue;
@@ -265,6 +268,8 @@ void Engine::RunStarts() {
             c->_started = true;
             c->Start();
         }
+        starting.clear();
+        _startBatch = std::move(starting);
     }
 }
 

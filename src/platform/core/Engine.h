@@ -197,6 +197,9 @@ private:
     // Waiting lists hold Refs: an entry destroyed meanwhile reads empty and is skipped, so destroying
     // never has to search them.
     std::vector<Ref<Component>> _pendingStarts;
+    // The storage of the batch RunStarts last ran, kept for the next: objects switched on for the
+    // first time mid-game (a pooled effect, a car's damaged body) start without allocating.
+    std::vector<Ref<Component>> _startBatch;
     std::vector<Ref<SceneObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
     std::vector<Ref<Component>> _batch;

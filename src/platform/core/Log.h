@@ -11,6 +11,9 @@ enum class Level { Trace, Debug, Info, Warn, Error, Off };
 
 void SetLevel(Level level);
 Level GetLevel();
+// Whether a line at that level is written now: by the level set here, or by the one a log capture
+// set on the logger itself. Lets a caller skip building a text nobody will read.
+bool Enabled(Level level);
 // Parses "trace", "debug", "info", "warn", "error", "off"; returns false for anything else.
 bool ParseLevel(std::string_view text, Level& out);
 

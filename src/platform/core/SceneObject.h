@@ -50,6 +50,10 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    // Calls f(T&) on each of those, in the same order, without making a list: for per-frame and
+    // per-event work. `f` must not add, remove or reparent components or objects of the subtree.
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
 
@@ -124,10 +128,16 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
 
 template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    ForEachComponentInChildren<T>([&out](T& t) { out.push_back(&t); }, includeInactive);
+}
+
+template <class T, class F>
+void SceneObject::ForEachComponentInChildren(F&& f, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
-    GetComponents<T>(out);
+    for (auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyRequested) f(*t);
     for (Transform* child : _transform.Children())
-        child->GetSceneObject().GetComponentsInChildren<T>(out, includeInactive);
+        child->GetSceneObject().ForEachComponentInChildren<T>(f, includeInactive);
 }
 
 template <class T>

@@ -1,8 +1,5 @@
 #include "platform/render/ParticleSystem.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/core/Time.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -31,11 +28,11 @@ void ParticleSystem::ForEach(bool withChildren, F f) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> all;
-    GetSceneObject().GetComponentsInChildren<ParticleSystem>(all, false);
-    // On an inactive object the search finds nothing, not even this one.
-    if (std::find(all.begin(), all.end(), this) == all.end()) f(*this);
-    for (ParticleSystem* p : all) f(*p);
+    // On an inactive object the search finds nothing, not even this one; this one goes first then.
+    // An effect is played on every hit and explosion, so the search makes no list.
+    const SceneObject& object = GetSceneObject();
+    if (!object.ActiveInHierarchy() || IsDestroyRequested()) f(*this);
+    object.ForEachComponentInChildren<ParticleSystem>(f, false);
 }
 
 double ParticleSystem::Elapsed() const {

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "game/foundation/ComponentExtensions.h"
+#include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ListExtensions.h"
 #include "game/foundation/NumericExtensions.h"
 #include "game/foundation/StringExtensions.h"
 #include "game/foundation/TransformExtensions.h"
 #include "game/foundation/VectorExtensions.h"
+#include "platform/core/Log.h"
 #include "platform/math/Random.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 using platform::Vec2;
@@ -181,6 +184,31 @@ TEST_F(EngineUtilitiesTest, ClearChildrenDestroysEveryChildAtTheEndOfTheFrame) {
     EXPECT_EQ(parent.GetTransform().ChildCount(), 0u);
     EXPECT_EQ(engine.FindObject("Grandchild"), nullptr);
     EXPECT_NE(engine.FindObject("Parent"), nullptr);
+}
+
+// A text passed as a function is built only for an entry the log writes, and reads like any other,
+// its object named in brackets.
+TEST_F(EngineUtilitiesTest, TheLoggerBuildsATextOnlyForAnEntryItWrites) {
+    platform::SceneObject& car = Make("Car");
+    testing_support::LogCapture log;
+    const platform::log::Level level = platform::log::GetLevel();
+    int built = 0;
+    auto text = [&built] {
+        ++built;
+        return std::string("body state ") + std::to_string(built);
+    };
+    platform::log::SetLevel(platform::log::Level::Warn);
+    KelvoLogger::Message(text, &car);
+    EXPECT_EQ(built, 0) << "messages are not shown at the warning level";
+    KelvoLogger::Warning(text, &car);
+    KelvoLogger::Error(text);
+    EXPECT_EQ(built, 2);
+    platform::log::SetLevel(platform::log::Level::Info);
+    KelvoLogger::Message(text, &car);
+    KelvoLogger::Message("plain text", &car);
+    platform::log::SetLevel(level);
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"body state 1 [Car]", "body state 2",
+                                                     "body state 3 [Car]", "plain text [Car]"}));
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "game/vehicles/EnemyCarDestroyer.h"
 #include "game/vehicles/EnemyCarSpawner.h"
 #include "game/vehicles/EnemyResource.h"
+#include "platform/core/Log.h"
 #include "platform/math/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/AssetDatabase.h"
+#include "support/AllocationCounting.h"
 
 namespace vehicles_test {
 namespace {
@@ -382,6 +384,36 @@ TEST_F(EnemyCarTest, ACarWithoutItsBodyOrACriminalPoolStillCountsItsRamsAndDies)
     EXPECT_TRUE(enemy->IsDead());
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(log.Warnings("no criminal pool"), 1);
+}
+
+// The city rams a car about every second: its hit effect, its damaged body and its message (not shown
+// at the game's usual level) stay off the heap once the first rams have made their storage.
+TEST_F(EnemyCarTest, RamsOnARoamingCarAllocateNothingOnceWarm) {
+    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocations are not counted in this build";
+    const platform::log::Level level = platform::log::GetLevel();
+    platform::log::SetLevel(platform::log::Level::Warn);
+    Build(PoliceCar("[0, 0, -30]"));
+    Spawner().SpawnEnemies({0, 1});
+    EnemyCar* enemy = Spawner().EnemyCars().at(0).Get();
+    enemy->InitializeHP(100);
+    int hits = 0;
+    enemy->OnGetHit.AddListener(enemy, &hits, [&] { ++hits; });
+    auto ram = [&] {
+        enemy->GetHit(Vec3(0, 1, 1), 1, Police(), 75);
+        Seconds(1.1);  // past the stun: roaming again
+    };
+    for (int i = 0; i < 3; ++i) ram();
+    long allocations = 0;
+    {
+        const testing_support::AllocationScope scope;
+        for (int i = 0; i < 8; ++i) ram();
+        allocations = scope.Count();
+    }
+    platform::log::SetLevel(level);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(hits, 11);
+    EXPECT_EQ(enemy->HitPoints(), 100 - 11) << "one point a ram below three quarters of full speed";
+    EXPECT_TRUE(enemy->GetTransform().Find("Level2/Damaged")->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(EnemyCarTest, TheFinderCameraLooksAtALiveCarOrKeepsItsTargetsWithoutOne) {

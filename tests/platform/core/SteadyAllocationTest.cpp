@@ -1,5 +1,6 @@
 // Subscriptions that come and go and routines started over and over, as the station's customers
-// make them all game long: once the first rounds have made their storage, they allocate nothing.
+// make them all game long, and objects switched on for the first time mid-game, as a pooled effect or
+// a car's damaged body is: once the first rounds have made their storage, they allocate nothing.
 #include <gtest/gtest.h>
 
 #include "platform/events/Event.h"
@@ -99,6 +100,45 @@ TEST_F(SteadyAllocationTest, RoutinesStartedOverAndOverReuseTheirFrames) {
     EXPECT_EQ(a.calls, 32);
     EXPECT_EQ(a.total, 32 * 5);
     EXPECT_EQ(b.total, 32 * 3);
+}
+
+class Starter : public Behaviour {
+public:
+    std::vector<const Starter*>* started = nullptr;
+    void Start() override { started->push_back(this); }
+};
+
+TEST_F(SteadyAllocationTest, ObjectsSwitchedOnForTheFirstTimeStartWithoutAllocating) {
+    if (!kCountsAllocations) GTEST_SKIP() << "allocations are not counted in this build";
+    constexpr int kObjects = 24;
+    std::vector<const Starter*> started, expected;
+    started.reserve(2 * kObjects);
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < kObjects; ++i) {
+        SceneObject& o = Make("o");
+        o.SetActive(false);
+        for (int k = 0; k < 2; ++k) o.AddComponent<Starter>().started = &started;
+        objects.push_back(&o);
+    }
+    // Two objects a frame, the later-made one switched on first: they start in the order made.
+    auto round = [&](int i) {
+        objects[i + 1]->SetActive(true);
+        objects[i]->SetActive(true);
+        Frames(1);
+    };
+    round(0);
+    round(2);
+    long allocations = 0;
+    {
+        const AllocationScope scope;
+        for (int i = 4; i < kObjects; i += 2) round(i);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    for (SceneObject* o : objects)
+        for (const auto& c : o->Components())
+            if (auto* s = dynamic_cast<const Starter*>(c.get())) expected.push_back(s);
+    EXPECT_EQ(started, expected);
 }
 
 }  // namespace

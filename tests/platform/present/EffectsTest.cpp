@@ -63,11 +63,13 @@ TEST_F(EffectsTest, PausedParticlesKeepTheirTime) {
 TEST_F(EffectsTest, PlayAndStopReachChildEffectsAndSceneEventsCallThem) {
     LoadScene(R"({"objects": [
         {"name": "Rifle", "components": [{"type": "ParticleSystem", "playOnAwake": false, "duration": 0.1}],
-         "children": [{"name": "Flash", "components": [{"type": "ParticleSystem", "playOnAwake": false}]}]}]})");
+         "children": [{"name": "Flash", "components": [{"type": "ParticleSystem", "playOnAwake": false}]},
+                      {"name": "Smoke", "active": false, "components": [{"type": "ParticleSystem"}]}]}]})");
     SceneObject* rifle = engine.FindObject("Rifle");
     ASSERT_TRUE(rifle);
     auto* root = rifle->GetComponent<ParticleSystem>();
     auto* flash = rifle->GetTransform().GetChild(0)->GetSceneObject().GetComponent<ParticleSystem>();
+    auto* smoke = rifle->GetTransform().GetChild(1)->GetSceneObject().GetComponent<ParticleSystem>();
     EXPECT_FALSE(root->IsPlaying());
 
     const TypeInfo* type = TypeRegistry::Instance().TypeOf(*root);
@@ -75,7 +77,14 @@ TEST_F(EffectsTest, PlayAndStopReachChildEffectsAndSceneEventsCallThem) {
     type->FindOperation("Play")->call(root, nullptr);
     EXPECT_TRUE(root->IsPlaying());
     EXPECT_TRUE(flash->IsPlaying());
+    EXPECT_EQ(smoke->PlayCount(), 0u) << "a switched-off child is not reached";
     root->Stop();
+    EXPECT_FALSE(flash->IsPlaying());
+
+    // On a switched-off object the effect still plays itself, and only itself.
+    rifle->SetActive(false);
+    root->Play();
+    EXPECT_TRUE(root->IsPlaying());
     EXPECT_FALSE(flash->IsPlaying());
 }
 
@@ -186,7 +195,8 @@ TEST_F(EffectsTest, TextLabelAlphaIsIndependentOfItsColourAndRunsFollowChanges) 
     label.SetAlpha(0.25f);
     label.SetColor({1, 1, 0, 1});
     EXPECT_FLOAT_EQ(label.Alpha(), 0.25f) << "a new colour does not undo a fade";
-    EXPECT_EQ(label.Runs()[0].color, (Color{1, 1, 0, 1})) << "runs outside colour tags take the label's colour";
+    EXPECT_EQ(label.Runs()[0].color, (Color{1, 1, 0, 1}))
+        << "runs outside colour tags take the label's colour";
     label.SetAlpha(4);
     EXPECT_EQ(label.Alpha(), 1);
 

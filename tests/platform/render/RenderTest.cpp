@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "support/AllocationCounting.h"
 
 using namespace platform;
 using render_test::GlEnvironment;
@@ -307,4 +308,50 @@ TEST_F(RenderTest, ControlsWithoutImagesStillLookLikeControls) {
     button.SetInteractable(false);
     EXPECT_LT(Brightness(Render().At(b.Center())), Brightness(buttonColour) * 0.7f)
         << "a disabled button is dimmed";
+}
+
+// ---- A steady frame -----------------------------------------------------------------------------
+
+// A frame is drawn sixty times a second: once the renderer's lists have their size, drawing the same
+// scene again (here without a sun of its own, with a playing effect, a HUD text and a held joystick)
+// allocates nothing.
+TEST_F(RenderTest, DrawingASteadySceneAgainAllocatesNothing) {
+    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocations are not counted in this build";
+    MakeCamera({0, 0, -6}, {0, 0, 0});
+    MakeMesh("cube", {0, 0, 2}, Vec3{1}, {0.9f, 0.1f, 0.1f, 1});
+    auto& fx = Make("Sparks").AddComponent<ParticleSystem>();
+    fx.SetLoop(true);
+    fx.Play();
+    auto& canvasObject = Make("Canvas");
+    canvasObject.AddComponent<Canvas>().SetReferenceResolution({kWidth, kHeight});
+    Stretch(canvasObject);
+    auto& hud = Make("Hud", &canvasObject.GetTransform());
+    hud.AddComponent<Canvas>().SetSortingOrder(-1);
+    Stretch(hud);
+    hud.AddComponent<Image>().SetColor({0.1f, 0.2f, 0.6f, 0.5f});
+    auto& label = Make("Money", &hud.GetTransform());
+    label.AddComponent<RectTransform>().SetSizeDelta({80, 30});
+    label.AddComponent<Text>().SetText("<b>1250</b> $");
+    Make("Joystick", &canvasObject.GetTransform()).AddComponent<FloatingJoystick>().SetHandleRange(20);
+    Input::TouchDown(1, {40, 60});
+    Frames(1);
+    Input::TouchMove(1, {60, 60});
+    const auto draw = [&] {
+        Frames(1);
+        target->Bind();
+        GlEnvironment::Renderer()->RenderFrame(engine, kWidth, kHeight);
+        platform::gl::OffscreenTarget::BindWindow();
+    };
+    for (int i = 0; i < 3; ++i) draw();
+    long allocations = 0;
+    {
+        const testing_support::AllocationScope scope;
+        for (int i = 0; i < 10; ++i) draw();
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    const auto& frame = GlEnvironment::Renderer()->LastFrame();
+    EXPECT_GT(frame.particles, 0);
+    EXPECT_EQ(frame.overlayQuads, 1 + 5 + 3)
+        << "the panel, the text's glyphs, the joystick's base, ring and knob";
 }

@@ -212,7 +212,10 @@ struct GlRenderer::Impl {
     std::vector<std::pair<Vec3, float>> trailStrip;
     std::vector<PlacedGlyph> glyphs;
     std::vector<OverlayVertex> overlay;
+    OverlayBuilder overlayBuilder{fonts};
     std::vector<Light*> lights;
+    // The sun of a scene without one. Made once: a light is a component, and making one allocates.
+    const Light defaultLight;
     std::unordered_map<const ParticleSystem*, Burst> bursts;
     uint64_t frame = 0;
 
@@ -593,8 +596,7 @@ void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewPr
     glUniform1i(loc("uShadowMap"), 0);
     glUniform1f(loc("uShadowTexel"), 1.0f / kShadowSize);
     glUniform1f(loc("uShadowBias"), 0.03f / shadowDepthRange);
-    const Light defaults;
-    const Light& l = light ? *light : defaults;
+    const Light& l = light ? *light : defaultLight;
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
     const platform::Color lc = l.GetColor();
     glUniform1f(loc("uShadowStrength"), l.ShadowStrength());
@@ -828,8 +830,7 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
 // ---- Overlay --------------------------------------------------------------------------------------
 
 void GlRenderer::Impl::DrawOverlay(const Engine& engine, int width, int height) {
-    OverlayBuilder builder(fonts);
-    builder.Build(engine, overlay);
+    overlayBuilder.Build(engine, overlay);
     stats.overlayQuads = static_cast<int>(overlay.size() / 6);
     if (overlay.empty()) return;
     glUseProgram(overlayProgram);

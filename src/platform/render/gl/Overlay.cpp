@@ -90,12 +90,19 @@ void OverlayBuilder::Text(const Rect& r, const std::vector<TextRun>& runs, float
 void OverlayBuilder::Build(const Engine& engine, std::vector<OverlayVertex>& out) {
     out.clear();
     _out = &out;
-    std::vector<Canvas*> canvases;
-    engine.FindAll<Canvas>(canvases, false);
-    std::erase_if(canvases, [](Canvas* c) { return !c->IsEnabled(); });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-    for (Canvas* canvas : canvases) {
+    _canvases.clear();
+    engine.FindAll<Canvas>(_canvases, false);
+    std::erase_if(_canvases, [](Canvas* c) { return !c->IsEnabled(); });
+    // By sorting order, those of one order as found. An insertion sort: a handful of canvases, sorted
+    // every frame, and no buffer to allocate as a stable sort has.
+    for (size_t i = 1; i < _canvases.size(); ++i) {
+        Canvas* c = _canvases[i];
+        size_t j = i;
+        for (; j > 0 && _canvases[j - 1]->SortingOrder() > c->SortingOrder(); --j)
+            _canvases[j] = _canvases[j - 1];
+        _canvases[j] = c;
+    }
+    for (Canvas* canvas : _canvases) {
         _scale = canvas->ScaleFactor();
         Visit(canvas->GetSceneObject(), true);
     }
@@ -166,9 +173,9 @@ void OverlayBuilder::Visit(SceneObject& object, bool root) {
 }
 
 void OverlayBuilder::DrawJoysticks(const Engine& engine) {
-    std::vector<FloatingJoystick*> sticks;
-    engine.FindAll<FloatingJoystick>(sticks, false);
-    for (const FloatingJoystick* stick : sticks) {
+    _sticks.clear();
+    engine.FindAll<FloatingJoystick>(_sticks, false);
+    for (const FloatingJoystick* stick : _sticks) {
         if (!stick->IsEnabled() || !stick->IsHeld()) continue;
         const float range = stick->PixelRange();
         const Vec2 o = stick->Origin();

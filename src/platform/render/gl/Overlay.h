@@ -10,7 +10,9 @@
 #include "platform/render/gl/Font.h"
 
 namespace platform {
+class Canvas;
 class Engine;
+class FloatingJoystick;
 class SceneObject;
 struct Rect;
 }  // namespace platform
@@ -59,8 +61,11 @@ private:
 
     const Fonts& _fonts;
     std::vector<OverlayVertex>* _out = nullptr;
+    // Per-frame scratch, kept for its capacity by a builder that lives as long as its renderer.
     std::vector<PlacedGlyph> _glyphs;
     std::vector<TextRun> _scratchRuns;
+    std::vector<Canvas*> _canvases;
+    std::vector<FloatingJoystick*> _sticks;
     float _scale = 1;  // pixels per canvas unit of the canvas being drawn
 };
 

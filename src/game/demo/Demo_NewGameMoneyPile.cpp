@@ -44,10 +44,11 @@ void Demo_NewGameMoneyPile::Start() {
         (*it)->SetValue(static_cast<int>(kept));
         unmade = total - kept;
     }
-    if (unmade != 0)
+    if (unmade != 0) {
         KelvoLogger::Error("The money pool made too few starting notes to hold " + std::to_string(unmade) +
                                " of the pile's money",
                            &GetSceneObject());
+    }
     stack->InitializeWithObjects(notes);
 }
 

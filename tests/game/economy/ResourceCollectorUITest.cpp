@@ -104,8 +104,9 @@ TEST_F(ResourceCollectorUITest, MissingAmountAndFillFollowTheNotesThatLanded) {
         // Whatever is still flying is not counted yet.
         EXPECT_EQ(Missing(), std::to_string(50 - Pad().CurrentValue()));
         EXPECT_FLOAT_EQ(Fill(), Pad().CurrentValue() / 50.0f);
-        if (Pad().PendingValue() > 0 && landed.size() == before)
+        if (Pad().PendingValue() > 0 && landed.size() == before) {
             EXPECT_GT(std::stoi(Missing()), 50 - Pad().CurrentValueIncludingPending());
+        }
         if (landed.size() > before) shownAtLanding = std::stoi(Missing());
     }
     EXPECT_GE(landed.size(), 3u) << "paid note by note";

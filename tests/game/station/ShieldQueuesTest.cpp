@@ -201,8 +201,9 @@ TEST_F(ShieldQueuesTest, ASpawnCountAboveTheShieldPoolSendsInOnlyAsManyAsThereAr
     EXPECT_EQ(Policemen(true), 3);
     EXPECT_EQ(ShieldObjectPool::GetPool()->LargestSize(), 3);
     for (platform::SceneObject* root : engine.ActiveScene().Roots())
-        if (auto* p = root->GetComponent<Policeman>())
+        if (auto* p = root->GetComponent<Policeman>()) {
             EXPECT_TRUE(p->GiverActor()->Shield()) << "none empty-handed";
+        }
     EXPECT_EQ(log.Warnings("'ShieldPool' has all of its _maxSize 3 objects out"), 1);
 }
 
@@ -247,7 +248,9 @@ TEST_F(ShieldQueuesTest, ASpawnCountAboveTheNavigationCrowdIsSaidOnceAndOnlyThat
     Seconds(10);
     EXPECT_EQ(Policemen(true), 3);
     for (platform::SceneObject* root : engine.ActiveScene().Roots())
-        if (auto* agent = root->GetComponent<platform::NavMeshAgent>()) EXPECT_TRUE(agent->IsOnNavMesh());
+        if (auto* agent = root->GetComponent<platform::NavMeshAgent>()) {
+            EXPECT_TRUE(agent->IsOnNavMesh());
+        }
     EXPECT_EQ(log.Warnings("with 3 of _spawnCount 8 policemen in"), 1);
     EXPECT_EQ(log.Warnings("holds no more agents"), 0) << "nobody was sent in to stand";
 }

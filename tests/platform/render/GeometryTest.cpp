@@ -24,9 +24,13 @@ TEST(Meshes, EveryPrimitiveFacesOutwardsAndIsClosed) {
             areaSum += face;
             for (int v = 0; v < 3; ++v)
                 EXPECT_GT(glm::dot(face, mesh[i + v].normal), 0) << "mesh " << k << " tri " << i / 3;
-            if (!flat) EXPECT_GT(glm::dot(face, a + b + c), 0) << "mesh " << k << " tri " << i / 3;
+            if (!flat) {
+                EXPECT_GT(glm::dot(face, a + b + c), 0) << "mesh " << k << " tri " << i / 3;
+            }
         }
-        if (!flat) EXPECT_LT(glm::length(areaSum), 1e-3f) << "mesh " << k << " has a hole";
+        if (!flat) {
+            EXPECT_LT(glm::length(areaSum), 1e-3f) << "mesh " << k << " has a hole";
+        }
     }
 }
 

@@ -202,6 +202,8 @@ TEST_F(EventsManagerTest, EventsRaisedBeforeTheServicesAreReadyAllGoOutInOrderIn
 
     WaitForTheServices();
     EXPECT_EQ(Calls(), setUp) << "ready, but no frame has run";
+    m.EventLevelUp(2);
+    EXPECT_EQ(Calls(), setUp) << "raised once ready, while older ones still wait: it goes out behind them";
     Frames(1);
     const std::vector<std::string> sent{
         "firebase logEvent app_state",
@@ -212,6 +214,7 @@ TEST_F(EventsManagerTest, EventsRaisedBeforeTheServicesAreReadyAllGoOutInOrderIn
         "publisher tutorialStepStarted",
         "gameanalytics newProgressionEvent Start:V1_tutorial:step_06_destroy_car",
         "firebase logEvent level_start",
+        "firebase logEvent level_up",
     };
     EXPECT_EQ(Calls(2), sent);
     EXPECT_EQ(m.HeldEventCount(), 0u);
@@ -231,7 +234,7 @@ TEST_F(EventsManagerTest, EventsRaisedBeforeTheServicesAreReadyAllGoOutInOrderIn
     const size_t before = m.Services().RecentCalls()->size();
     m.EventLevelUp(3);
     EXPECT_EQ(Calls(before), (std::vector<std::string>{"firebase logEvent level_up"}));
-    EXPECT_EQ(Integer(*Event("level_up"), "level"), 3);
+    EXPECT_EQ(Integer(*Event("level_up", 1), "level"), 3);
 }
 
 TEST_F(EventsManagerTest, EachEventSendsItsParametersInOrder) {

@@ -115,6 +115,19 @@ TEST_F(AnalyticsServicesTest, ADirectoryThatCannotBeWrittenIsReportedOnceAndTheC
     EXPECT_EQ(services->RecentCalls()->size(), 3u) << "the calls themselves still work";
 }
 
+TEST_F(AnalyticsServicesTest, LinesBeyondTheWritersQueueAreDroppedAndCountedNeverWaitedFor) {
+    {
+        AnalyticsServiceSettings full;
+        full.queueCapacity = 0;  // a writer that never keeps up
+        auto services = Make(full);
+        for (int i = 0; i < 3; ++i) services->GameAnalytics().NewDesignEvent("GameplayStarted");
+        services->Flush();
+        EXPECT_EQ(log.Warnings("falls behind"), 1);
+        EXPECT_EQ(services->RecentCalls()->size(), 3u);
+    }
+    EXPECT_EQ(log.Warnings("3 events were not recorded"), 1);
+}
+
 TEST_F(AnalyticsServicesTest, FirebaseBreachesAreLoggedAsErrorsAndRecordedAsTheServiceRecordsThem) {
     const std::string forty(40, 'a');
     const std::string hundred(100, 'v');

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/analytics/AnalyticsTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
@@ -40,4 +41,5 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterStationTypes(registry);
     RegisterProgressionTypes(registry);
     RegisterVehiclesTypes(registry);
+    RegisterAnalyticsTypes(registry);
 }

@@ -12,6 +12,7 @@
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "game/station/StationTypes.h"
+#include "game/tutorial/TutorialTypes.h"
 #include "game/vehicles/VehiclesTypes.h"
 #include "game/zones/ZonesTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -40,4 +41,5 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterStationTypes(registry);
     RegisterProgressionTypes(registry);
     RegisterVehiclesTypes(registry);
+    RegisterTutorialTypes(registry);
 }

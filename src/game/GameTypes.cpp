@@ -13,6 +13,7 @@
 #include "game/queues/QueuesTypes.h"
 #include "game/stacks/StacksTypes.h"
 #include "game/station/StationTypes.h"
+#include "game/tutorial/TutorialTypes.h"
 #include "game/vehicles/VehiclesTypes.h"
 #include "game/zones/ZonesTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -42,4 +43,5 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterProgressionTypes(registry);
     RegisterVehiclesTypes(registry);
     RegisterAnalyticsTypes(registry);
+    RegisterTutorialTypes(registry);
 }

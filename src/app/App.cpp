@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "game/GameTypes.h"
+#include "game/analytics/EventsManager.h"
 #include "game/foundation/GameplayCounters.h"
 #include "game/persistence/InternalSaveHandler.h"
 #include "game/persistence/SaveManager.h"
@@ -88,6 +89,10 @@ std::optional<std::string> WhyRefused(const Options& options, const std::filesys
         const std::filesystem::path file = Resolved(out.path);
         if (file == dir)
             return fmt::format("{} {} names the data directory itself", out.option, out.path.string());
+        const std::filesystem::path record = dir / EventsManager::kRecordFolder;
+        if (file == record || file.parent_path() == record)
+            return fmt::format("{} {} would overwrite the analytics record the game keeps in {}", out.option,
+                               out.path.string(), record.string());
         if (file.parent_path() != dir) continue;
         for (const auto& own : ownFiles)
             if (platform::IsNameDerivedFrom(file.filename(), own))

@@ -132,6 +132,11 @@ TEST(ProcessGuards, OutputFilesOverTheGamesOwnFilesAreRefusedBeforeTheRunTouches
              fs::create_directory_symlink(d, s / "data-link");
              return With(HeadlessIn(s / "data-link"), {"--report", (d / "SaveData").string()});
          }},
+        {"the analytics record",
+         [](const fs::path&, const fs::path& d) {
+             fs::create_directory(d / "analytics");
+             return With(HeadlessIn(d), {"--report", (d / "analytics" / "events-1.jsonl").string()});
+         }},
         {"report and screenshot in one file",
          [](const fs::path& s, const fs::path& d) {
              return With(HeadlessIn(d),

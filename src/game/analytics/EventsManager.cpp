@@ -54,7 +54,7 @@ void EventsManager::Awake() {
     IncrementSessionNumber();
 
     platform::analytics::AnalyticsServiceSettings settings;
-    settings.directory = platform::DataDirectory() / "analytics";
+    settings.directory = platform::DataDirectory() / kRecordFolder;
     settings.fileStem = "events-" + std::to_string(sessionNumber);
     if (_settings) {
         settings.dependencyCheckDelaySeconds = _settings->DependencyCheckDelaySeconds();

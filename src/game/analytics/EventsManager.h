@@ -23,6 +23,9 @@
 
 class EventsManager : public Singleton<EventsManager> {
 public:
+    // The folder in the data directory that holds the record of every launch.
+    static constexpr const char* kRecordFolder = "analytics";
+
     static inline const std::string Version = "V1";
     // Where the launch count is saved.
     static inline const std::string SessionNumberKey = "events_session_number";

@@ -20,7 +20,7 @@ namespace {
 
 using SaveSystem::Internal::InternalSaveHandler;
 
-struct TaskSpec {
+struct TaskData {
     std::string spot;  // empty: a task without a destination
     bool transition = true;
     float firstWait = 1;
@@ -29,7 +29,7 @@ struct TaskSpec {
 
 class CEOTest : public StationWorld {
 protected:
-    static std::string Task(int i, const TaskSpec& t) {
+    static std::string Task(int i, const TaskData& t) {
         const std::string n = std::to_string(i);
         return R"({"playerReachText": "Hello )" + n + R"(", "taskDestinationText": "Over here )" + n +
                R"(", "waitForFirstText": )" + std::to_string(t.firstWait) + R"(, "waitTaskFinish": )" +
@@ -43,7 +43,7 @@ protected:
     }
 
     // The CEO stands at the origin, the officer 8 to the south; Spot0 lies behind a wall to the east.
-    void Build(const std::vector<TaskSpec>& tasks) {
+    void Build(const std::vector<TaskData>& tasks) {
         std::string list, markers;
         for (size_t i = 0; i < tasks.size(); ++i) {
             const std::string n = std::to_string(i);
@@ -93,7 +93,7 @@ protected:
         reachedPlayer = reachedSpot = 0;
     }
     // The objects go, the save document stays, as when the game is quit and started again.
-    void Relaunch(const std::vector<TaskSpec>& tasks) {
+    void Relaunch(const std::vector<TaskData>& tasks) {
         const std::string saved = InternalSaveHandler::SerializeSaveData();
         ClearScene();
         InternalSaveHandler::LoadFromText(saved);
@@ -228,7 +228,7 @@ TEST_F(CEOTest, ABubbleGrowsStaysForTheFirstWaitAndShrinks) {
 }
 
 TEST_F(CEOTest, ATaskCutShortByQuittingPlaysAgainOnTheNextLaunch) {
-    const std::vector<TaskSpec> tasks = {{"Spot0"}, {"Spot1"}, {"Spot2"}};
+    const std::vector<TaskData> tasks = {{"Spot0"}, {"Spot1"}, {"Spot2"}};
     InternalSaveHandler::LoadFromText(R"({"ceo_task": 1})");
     Build(tasks);
     Manager()->SetUpCEO();

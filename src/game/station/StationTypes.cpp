@@ -2,6 +2,7 @@
 
 #include "game/station/AssistantManager.h"
 #include "game/station/Assistants.h"
+#include "game/station/CEO.h"
 #include "game/station/ExchangeTable.h"
 #include "game/station/ExchangeTableUpgradeHandler.h"
 #include "game/station/Policeman.h"
@@ -36,4 +37,9 @@ void RegisterStationTypes(platform::TypeRegistry& r) {
     r.Component<Assistant_BrokenShieldTaker>("Assistant_BrokenShieldTaker");
     r.Component<Assistant_RestoredShieldProvider>("Assistant_RestoredShieldProvider");
     r.Component<Cashier>("Cashier");
+
+    r.Record<CEO_Manager::CEO_Task>("CEO_Manager.CEO_Task");
+    r.Component<CEO_Manager>("CEO_Manager");
+    r.Component<CEO>("CEO");
+    r.Component<CEO_UI>("CEO_UI");
 }

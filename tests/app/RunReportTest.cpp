@@ -13,6 +13,7 @@
 #include "app/RunReport.h"
 #include "game/economy/Resource.h"
 #include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/movement/JoystickInputSO.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "game/progression/StatUpgradeSystem.h"
@@ -53,13 +54,12 @@ TEST(FrameTimes, PercentilesAreTheirBinsMiddleAndNeverPassTheSlowestFrame) {
     }
 }
 
-TEST(GameplayCounters, APurchaseIdSeenBeforeIsMadeDistinct) {
-    GameplayCounters::Reset();
-    for (const char* id : {"pad", "pad", "stat:1", "pad"}) GameplayCounters::Current().AddPurchase(id);
-    EXPECT_EQ(GameplayCounters::Current().Purchases(),
+class GameplayCountersTest : public testing_support::TestWorld {};
+
+TEST_F(GameplayCountersTest, APurchaseIdSeenBeforeIsMadeDistinct) {
+    for (const char* id : {"pad", "pad", "stat:1", "pad"}) GameplayEvents::Get().OnPurchase.Invoke(id);
+    EXPECT_EQ(GameplayCounters::Get().Purchases(),
               (std::vector<std::string>{"pad", "pad#2", "stat:1", "pad#3"}));
-    GameplayCounters::Reset();
-    EXPECT_TRUE(GameplayCounters::Current().Purchases().empty());
 }
 
 std::string ReadAll(std::FILE* f) {
@@ -95,11 +95,6 @@ TEST(ProgressLine, OnATerminalTheLineIsRedrawnInPlaceAtMostFourTimesASecond) {
 
 class RunReportStation : public station_test::StationWorld {
 protected:
-    void SetUp() override {
-        StationWorld::SetUp();
-        GameplayCounters::Reset();
-    }
-
     // The officer (a money picker and source), a zone that hands him the till's notes, a pad saved
     // under its own key and one that saves nothing but unlocks a kiosk.
     static std::string Extras() {
@@ -133,7 +128,7 @@ protected:
     }
 
     Resource& Money() { return *platform::AssetDatabase::Instance().Find<Resource>("Money"); }
-    const GameplayCounters& Counters() { return GameplayCounters::Current(); }
+    const GameplayCounters& Counters() { return GameplayCounters::Get(); }
 
     bool BuyOnPad(const std::string& pad) {
         Put("Officer", Object(pad).GetTransform().Position());
@@ -220,11 +215,6 @@ class RunReportCity : public vehicles_test::VehiclesWorld {
 protected:
     using Vec3 = platform::Vec3;
 
-    void SetUp() override {
-        VehiclesWorld::SetUp();
-        GameplayCounters::Reset();
-    }
-
     void Build() {
         BuildJailScene(vehicles_test::Ground() + R"(
             {"name": "CarSurface", "components": [{"type": "NavMeshSurface", "agentTypeName": "Car"}]},
@@ -267,7 +257,7 @@ protected:
         car->SetLevel(2);
         return car;
     }
-    const GameplayCounters& Counters() { return GameplayCounters::Current(); }
+    const GameplayCounters& Counters() { return GameplayCounters::Get(); }
 };
 
 TEST_F(RunReportCity, AChaseFromTheRamToTheJailIsCountedOnceAtEachStepAndTheJailsMoneyAddsUp) {
@@ -312,8 +302,8 @@ TEST_F(RunReportCity, AChaseFromTheRamToTheJailIsCountedOnceAtEachStepAndTheJail
     Put("Officer", Away());
     EXPECT_EQ(Counters().notesPickedUp, 6);
 
-    // Whatever runs the stages sets the stage it is at.
-    GameplayCounters::Current().stageIndex = 3;
+    // Whatever runs the stages says which one it loaded.
+    GameplayEvents::Get().OnStageLoaded.Invoke(3);
 
     testsupport::TempDir dir;
     app::RunReport report(dir / "report.json", 0, nullptr);

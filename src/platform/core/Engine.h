@@ -124,6 +124,7 @@ public:
     T* TryGetSystem() const;
     template <class T>
     T& GetSystem() const;
+    // By the type's index (detail::SystemTypeIndex): what the lookups above and T::TryGet() read.
     EngineSystem* SystemAt(size_t typeIndex) const;
 
     // ---- Internal, for SceneObject and Component ---------------------------------------------

@@ -137,7 +137,7 @@ void BM_CityFrame(benchmark::State& state) {
         driver.Tick();
         engine.Step();
     }
-    const long long ramsBefore = GameplayCounters::Current().rams;
+    const long long ramsBefore = GameplayCounters::Get().rams;
     long frames = 0;
     const bench::AllocationScope allocations;
     for (auto _ : state) {
@@ -150,7 +150,7 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = frames ? allocated / static_cast<double>(frames) : 0;
     state.counters["allocs"] = allocated;
     state.counters["cars"] = spawner->CurrentEnemyCount();
-    state.counters["rams"] = static_cast<double>(GameplayCounters::Current().rams - ramsBefore);
+    state.counters["rams"] = static_cast<double>(GameplayCounters::Get().rams - ramsBefore);
     state.counters["row"] = row->PrisonerCount();
     state.counters["laps"] = driver.Laps();
 }

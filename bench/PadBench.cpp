@@ -4,10 +4,10 @@
 
 #include "AllocationCounter.h"
 #include "game/GameTypes.h"
+#include "game/foundation/GameSystems.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/runtime/EngineSystems.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void BM_PadPayment(benchmark::State& state) {
     RegisterGameTypes(platform::TypeRegistry::Instance());
     platform::AssetDatabase::Instance().Clear();
     platform::Engine engine;
-    platform::InstallEngineSystems(engine);
+    InstallGameSystems(engine);
     auto& money = platform::AssetDatabase::Instance().Add<Resource>("Money");
 
     platform::SceneObject& templ = platform::SceneObject::Create("MoneyNote");

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "game/foundation/GameSystems.h"
 #include "game/persistence/InternalSaveHandler.h"
 #include "game/persistence/SaveJson.h"
 #include "game/persistence/SaveManager.h"
 #include "game/persistence/UnlockableObject.h"
 #include "platform/core/Engine.h"
-#include "platform/runtime/EngineSystems.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Files.h"
 
@@ -63,7 +63,7 @@ void BM_SaveSerialize(benchmark::State& state) {
     platform::SetDataDirectoryOverride(dir);
     {
         platform::Engine engine;
-        platform::InstallEngineSystems(engine);
+        InstallGameSystems(engine);
         auto& system = platform::SceneObject::Create("SaveSystem");
         system.AddComponent<SaveSystem::Internal::InternalSaveHandler>();
         auto& manager = system.AddComponent<SaveManager>();

@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/foundation/GameSystems.h"
 #include "game/stacks/Demo_MoneyObject.h"
 #include "game/stacks/StacksTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneData.h"
 #include "platform/render/PresentationTypes.h"
-#include "platform/runtime/EngineSystems.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void BM_PoolGetRelease(benchmark::State& state) {
     platform::RegisterEngineTypes(registry);
     RegisterStacksTypes(registry);
     platform::Engine engine;
-    platform::InstallEngineSystems(engine);
+    InstallGameSystems(engine);
     platform::SceneObject& templ = platform::SceneObject::Create("MoneyNote");
     templ.SetActive(false);
     auto& note = templ.AddComponent<Demo_MoneyObject>();
@@ -65,7 +65,7 @@ void BM_RestoreMoneyPile(benchmark::State& state) {
     platform::SceneData::SetDataRoot(SS_ASSETS_DIR);
     for (auto _ : state) {
         platform::Engine engine;
-        platform::InstallEngineSystems(engine);
+        InstallGameSystems(engine);
         std::vector<platform::DataError> errors;
         platform::SceneObject* templ = platform::SceneData::Prefab("prefabs/MoneyNote.json", errors);
         if (!templ) {

@@ -8,11 +8,11 @@
 
 #include "AllocationCounter.h"
 #include "game/GameTypes.h"
+#include "game/foundation/GameSystems.h"
 #include "game/stacks/Demo_MoneyObject.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Project.h"
-#include "platform/runtime/EngineSystems.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void BM_StacksDemoScene(benchmark::State& state) {
     RegisterGameTypes(platform::TypeRegistry::Instance());
     platform::AssetDatabase::Instance().Clear();
     platform::Engine engine;
-    platform::InstallEngineSystems(engine);
+    InstallGameSystems(engine);
     platform::Project project;
     std::vector<platform::DataError> errors;
     if (!project.Load(SS_ASSETS_DIR, errors) ||

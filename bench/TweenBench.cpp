@@ -21,7 +21,7 @@ void BM_TweenJumps(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
     platform::InstallEngineSystems(engine);
-    Tweens().SetCapacity(count, 16);
+    TweenEngine::Get().SetCapacity(count, 16);
     std::vector<SceneObject*> objects;
     for (int i = 0; i < count; ++i) {
         SceneObject& o = SceneObject::Create("coin");
@@ -31,12 +31,12 @@ void BM_TweenJumps(benchmark::State& state) {
             .SetLoops(-1, LoopType::Yoyo);
         objects.push_back(&o);
     }
-    Tweens().Update(kFrame, kFrame);  // all started
+    TweenEngine::Get().Update(kFrame, kFrame);  // all started
     const bench::AllocationScope allocations;
-    for (auto _ : state) Tweens().Update(kFrame, kFrame);
+    for (auto _ : state) TweenEngine::Get().Update(kFrame, kFrame);
     state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / state.iterations();
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["tweens"] = Tweens().ActiveCount();
+    state.counters["tweens"] = TweenEngine::Get().ActiveCount();
 }
 BENCHMARK(BM_TweenJumps)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -45,7 +45,7 @@ void BM_Sequences(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
     platform::InstallEngineSystems(engine);
-    Tweens().SetCapacity(2 * count, count);
+    TweenEngine::Get().SetCapacity(2 * count, count);
     SceneObject& pile = SceneObject::Create("pile");
     for (int i = 0; i < count; ++i) {
         SceneObject& o = SceneObject::Create("note", &pile.GetTransform());
@@ -55,12 +55,12 @@ void BM_Sequences(benchmark::State& state) {
         seq.Join(DOLocalRotate(o.GetTransform(), {0, 0, 0}, 0.6f));
         seq.SetEase(Ease::OutQuad).SetLoops(-1, LoopType::Yoyo);
     }
-    Tweens().Update(kFrame, kFrame);
+    TweenEngine::Get().Update(kFrame, kFrame);
     const bench::AllocationScope allocations;
-    for (auto _ : state) Tweens().Update(kFrame, kFrame);
+    for (auto _ : state) TweenEngine::Get().Update(kFrame, kFrame);
     state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / state.iterations();
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["tweens"] = Tweens().ActiveCount();
+    state.counters["tweens"] = TweenEngine::Get().ActiveCount();
 }
 BENCHMARK(BM_Sequences)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -14,12 +14,12 @@
 
 #include "fuzz/targets/FuzzTargets.h"
 #include "game/GameTypes.h"
+#include "game/foundation/GameSystems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/runtime/EngineSystems.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int FuzzDataFiles(const uint8_t* data, size_t size) {
         // The game's engine, with its tweens, physics and navigation: components reach for them as
         // they wake up (a stack's pulse starts a tween), exactly as in a real run.
         Engine engine;
-        InstallEngineSystems(engine);
+        InstallGameSystems(engine);
         std::vector<DataError> errors;
         AssetDatabase::Instance().LoadFiles(
             std::vector<std::filesystem::path>(assetFiles.begin(), assetFiles.end()), errors);

@@ -12,7 +12,7 @@
 
 #include "game/GameTypes.h"
 #include "game/analytics/EventsManager.h"
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameSystems.h"
 #include "game/persistence/InternalSaveHandler.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/core/Engine.h"
@@ -20,7 +20,6 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Project.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/runtime/EngineSystems.h"
 #include "platform/storage/AsyncFileWriter.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Files.h"
@@ -159,9 +158,9 @@ Session::Session(const Options& options) : _options(options) {
     RegisterGameTypes(platform::TypeRegistry::Instance());
     // Assets live for a whole run; a new session (a test, a restart) reads them afresh.
     platform::AssetDatabase::Instance().Clear();
-    GameplayCounters::Reset();
+    // The engine's systems, the gameplay counters among them, are new with it.
     _engine = std::make_unique<platform::Engine>();
-    platform::InstallEngineSystems(*_engine);
+    InstallGameSystems(*_engine);
 }
 
 Session::~Session() {

@@ -199,7 +199,7 @@ nlohmann::ordered_json RunReport::ToJson(const platform::Engine& engine) const {
                         {"p50", Rounded(_frameTimes.PercentileMs(0.5))},
                         {"p99", Rounded(_frameTimes.PercentileMs(0.99))},
                         {"max", Rounded(_frameTimes.MaxMs())}};
-    const GameplayCounters& counters = GameplayCounters::Current();
+    const GameplayCounters& counters = engine.GetSystem<GameplayCounters>();
     j["shields"] = {{"handedIn", counters.shieldsHandedIn},
                     {"repaired", counters.shieldsRepaired},
                     {"delivered", counters.shieldsDelivered}};

@@ -523,7 +523,7 @@ protected:
         platform::JoystickState::ClearExternal();
         return there;
     }
-    const GameplayCounters& Counters() { return GameplayCounters::Current(); }
+    const GameplayCounters& Counters() { return GameplayCounters::Get(); }
 };
 
 TEST_F(GameplayCityTest, ThePlayerBuysTheCarRamsACarJailsItsCriminalsAndKeepsItAll) {

@@ -1,18 +1,25 @@
 // The run report's figures: frame-time percentiles from the fixed bins, the progress line, the
 // station's counters and money bookkeeping over a real shield loop with a cashier, a money pile, two
 // purchase pads and stat steps, and the city's over a chase: an enemy car rammed to death, its
-// criminals caught, let out at a stop, jailed and paying.
+// criminals caught, let out at a stop, jailed and paying. Over the same loop and chase, any listener
+// of the gameplay events hears each happening once, at the step that makes it; and the counts belong
+// to one session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/ProgressLine.h"
 #include "app/RunReport.h"
 #include "game/economy/Resource.h"
 #include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/movement/JoystickInputSO.h"
 #include "game/payments/Demo_MoneyPayment.h"
 #include "game/progression/StatUpgradeSystem.h"
@@ -24,6 +31,7 @@
 #include "game/vehicles/EnemyCar.h"
 #include "game/vehicles/PrisonerReleaser.h"
 #include "game/vehicles/VehiclesTestSupport.h"
+#include "platform/storage/DataDirectory.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,14 +61,109 @@ TEST(FrameTimes, PercentilesAreTheirBinsMiddleAndNeverPassTheSlowestFrame) {
     }
 }
 
-TEST(GameplayCounters, APurchaseIdSeenBeforeIsMadeDistinct) {
-    GameplayCounters::Reset();
-    for (const char* id : {"pad", "pad", "stat:1", "pad"}) GameplayCounters::Current().AddPurchase(id);
-    EXPECT_EQ(GameplayCounters::Current().Purchases(),
+class GameplayCountersTest : public testing_support::TestWorld {};
+
+TEST_F(GameplayCountersTest, APurchaseIdSeenBeforeIsMadeDistinct) {
+    for (const char* id : {"pad", "pad", "stat:1", "pad"}) GameplayEvents::Get().OnPurchase.Invoke(id);
+    EXPECT_EQ(GameplayCounters::Get().Purchases(),
               (std::vector<std::string>{"pad", "pad#2", "stat:1", "pad#3"}));
-    GameplayCounters::Reset();
-    EXPECT_TRUE(GameplayCounters::Current().Purchases().empty());
 }
+
+TEST(GameplayCounters, TwoSessionsInOneProcessDoNotShareCounts) {
+    testsupport::TempDir dataDir;
+    app::Options o;
+    o.headless = true;
+    o.dataDir = dataDir.Path();
+    o.assetsDir = SS_ASSETS_DIR;
+    {
+        app::Session first(o);
+        ASSERT_TRUE(first.Start());
+        GameplayEvents::Get().OnRam.Invoke();
+        GameplayEvents::Get().OnPurchase.Invoke("pad");
+        ASSERT_EQ(GameplayCounters::Get().rams, 1);
+    }
+    app::Session second(o);
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(GameplayCounters::Get().rams, 0);
+    EXPECT_TRUE(GameplayCounters::Get().Purchases().empty());
+    GameplayEvents::Get().OnPurchase.Invoke("pad");
+    EXPECT_EQ(GameplayCounters::Get().Purchases(), std::vector<std::string>{"pad"})
+        << "not the first's pad#2";
+    testsupport::TempDir dir;
+    const auto j = app::RunReport(dir / "report.json", 0, nullptr).ToJson(second.Engine());
+    EXPECT_EQ(j["city"]["rams"], 0);
+    EXPECT_EQ(j["purchases"], nlohmann::ordered_json::array({"pad"}));
+    second.End();
+    platform::ClearDataDirectoryOverride();
+}
+
+// Hears every gameplay event of the running engine, as "Name" or "Name(argument)".
+class EventLog {
+public:
+    EventLog() {
+        GameplayEvents& e = GameplayEvents::Get();
+        Hear(e.OnShieldHandedIn, "ShieldHandedIn");
+        Hear(e.OnShieldRepaired, "ShieldRepaired");
+        Hear(e.OnShieldDelivered, "ShieldDelivered");
+        Hear(e.OnNotePaidOut, "NotePaidOut");
+        Hear(e.OnNotePickedUp, "NotePickedUp");
+        Hear(e.OnPurchase, "Purchase");
+        Hear(e.OnUnlocked, "Unlocked");
+        Hear(e.OnEnemyCarDestroyed, "EnemyCarDestroyed");
+        Hear(e.OnRam, "Ram");
+        Hear(e.OnCriminalCaptured, "CriminalCaptured");
+        Hear(e.OnPrisonerReleased, "PrisonerReleased");
+        Hear(e.OnPrisonerJailed, "PrisonerJailed");
+        Hear(e.OnMoneyFromJail, "MoneyFromJail");
+        Hear(e.OnStageLoaded, "StageLoaded");
+        Hear(e.OnLevelUp, "LevelUp");
+        Hear(e.OnDriverEntered, "DriverEntered");
+        Hear(e.OnDriverExited, "DriverExited");
+    }
+    ~EventLog() {
+        for (auto& stop : _stops) stop();
+    }
+    // What was heard since the last call, sorted: the events of one step come in no order that matters.
+    // Names in `leaveOut` are not returned (a loop that goes on behind the step).
+    std::vector<std::string> Take(const std::set<std::string>& leaveOut = {}) {
+        std::vector<std::string> taken;
+        for (const std::string& heard : _heard)
+            if (!leaveOut.count(heard.substr(0, heard.find('(')))) taken.push_back(heard);
+        _heard.clear();
+        std::sort(taken.begin(), taken.end());
+        return taken;
+    }
+    long Count(const std::vector<std::string>& taken, const std::string& name) {
+        return std::count(taken.begin(), taken.end(), name);
+    }
+
+private:
+    static std::string Text(std::string_view v) { return std::string(v); }
+    static std::string Text(int v) { return std::to_string(v); }
+    template <class... A>
+    void Hear(platform::Event<A...>& event, std::string name) {
+        event.Subscribe(this, &event, [this, name](A... a) {
+            if constexpr (sizeof...(A) == 0)
+                _heard.push_back(name);
+            else
+                _heard.push_back(name + "(" + (Text(a), ...) + ")");
+        });
+        _stops.push_back([this, &event] { event.Unsubscribe(this, &event); });
+    }
+    std::vector<std::string> _heard;
+    std::vector<std::function<void()>> _stops;
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> heard;
+};
 
 std::string ReadAll(std::FILE* f) {
     std::rewind(f);
@@ -95,11 +198,6 @@ TEST(ProgressLine, OnATerminalTheLineIsRedrawnInPlaceAtMostFourTimesASecond) {
 
 class RunReportStation : public station_test::StationWorld {
 protected:
-    void SetUp() override {
-        StationWorld::SetUp();
-        GameplayCounters::Reset();
-    }
-
     // The officer (a money picker and source), a zone that hands him the till's notes, a pad saved
     // under its own key and one that saves nothing but unlocks a kiosk.
     static std::string Extras() {
@@ -133,7 +231,7 @@ protected:
     }
 
     Resource& Money() { return *platform::AssetDatabase::Instance().Find<Resource>("Money"); }
-    const GameplayCounters& Counters() { return GameplayCounters::Current(); }
+    const GameplayCounters& Counters() { return GameplayCounters::Get(); }
 
     bool BuyOnPad(const std::string& pad) {
         Put("Officer", Object(pad).GetTransform().Position());
@@ -213,17 +311,56 @@ TEST_F(RunReportStation, TheCountersAndTheMoneyAddUpOverTheShieldLoopAndThePurch
     EXPECT_EQ(j["frames"], 0);
 }
 
+TEST_F(RunReportStation, AListenerHearsEachHappeningOfTheStationOnce) {
+    BuildScene(station_test::Station() + Extras());
+    EventLog heard;
+    ASSERT_TRUE(FramesUntil([&] { return On<MoneyStack>("Till")->ObjectCount() >= 5; }, 60))
+        << "the first policeman paid";
+    Frames(10);  // his last note lands
+    const std::vector<std::string> loop = heard.Take();
+    const long onTill = On<MoneyStack>("Till")->ObjectCount();
+    EXPECT_EQ(heard.Count(loop, "NotePaidOut"), onTill) << "once per note on the till";
+    EXPECT_GE(heard.Count(loop, "ShieldHandedIn"), heard.Count(loop, "ShieldRepaired"));
+    EXPECT_GE(heard.Count(loop, "ShieldRepaired"), heard.Count(loop, "ShieldDelivered"));
+    EXPECT_GE(heard.Count(loop, "ShieldDelivered"), 1);
+
+    Money().SetAmount(Money().Amount() + 500);
+    auto& upgrades = platform::AssetDatabase::Instance()
+                         .Find<StatSystem::StatUpgradeSystem>("StatUpgradeSystem")
+                         ->Upgrades();
+    auto carry =
+        std::find_if(upgrades.begin(), upgrades.end(), [](auto& u) { return u.Id() == "carry_capacity"; });
+    ASSERT_NE(carry, upgrades.end());
+    const std::vector<Step> steps = {
+        {"picking up the till's notes",
+         [&] {
+             Put("Officer", station_test::Vec3(10, 0, 0));
+             Put("Officer", Away());
+         },
+         std::vector<std::string>(static_cast<size_t>(onTill), "NotePickedUp")},
+        {"buying the table's pad", [&] { EXPECT_TRUE(BuyOnPad("TablePad")); }, {"Purchase(pad_table_2)"}},
+        {"buying the kiosk's pad, which unlocks it",
+         [&] { EXPECT_TRUE(BuyOnPad("KioskPad")); },
+         {"Purchase(unlock_kiosk)", "Unlocked(unlock_kiosk)"}},
+        {"a stat step", [&] { carry->Upgrade(); }, {"Purchase(carry_capacity:1)"}},
+        {"the next stat step", [&] { carry->Upgrade(); }, {"Purchase(carry_capacity:2)"}},
+    };
+    // The shield loop goes on behind the steps: its events are left out of theirs.
+    const std::set<std::string> behind = {"ShieldHandedIn", "ShieldRepaired", "ShieldDelivered",
+                                          "NotePaidOut"};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(heard.Take(behind), Sorted(step.heard));
+    }
+}
+
 // The city: the police car from its prefab (with the ram added), an officer who drives it and picks up
 // notes, the criminals' pool, room for the capacity stat's 2 carried prisoners, experience levels at
 // 0 and 40, a parking stop at (14, 0, 0) and the jail, whose pile the officer picks up at (0, 0, -12).
 class RunReportCity : public vehicles_test::VehiclesWorld {
 protected:
     using Vec3 = platform::Vec3;
-
-    void SetUp() override {
-        VehiclesWorld::SetUp();
-        GameplayCounters::Reset();
-    }
 
     void Build() {
         BuildJailScene(vehicles_test::Ground() + R"(
@@ -267,7 +404,7 @@ protected:
         car->SetLevel(2);
         return car;
     }
-    const GameplayCounters& Counters() { return GameplayCounters::Current(); }
+    const GameplayCounters& Counters() { return GameplayCounters::Get(); }
 };
 
 TEST_F(RunReportCity, AChaseFromTheRamToTheJailIsCountedOnceAtEachStepAndTheJailsMoneyAddsUp) {
@@ -312,8 +449,8 @@ TEST_F(RunReportCity, AChaseFromTheRamToTheJailIsCountedOnceAtEachStepAndTheJail
     Put("Officer", Away());
     EXPECT_EQ(Counters().notesPickedUp, 6);
 
-    // Whatever runs the stages sets the stage it is at.
-    GameplayCounters::Current().stageIndex = 3;
+    // Whatever runs the stages says which one it loaded.
+    GameplayEvents::Get().OnStageLoaded.Invoke(3);
 
     testsupport::TempDir dir;
     app::RunReport report(dir / "report.json", 0, nullptr);
@@ -336,6 +473,80 @@ TEST_F(RunReportCity, AChaseFromTheRamToTheJailIsCountedOnceAtEachStepAndTheJail
     EXPECT_EQ(money["held"], 60);
     EXPECT_EQ(money["earned"].get<long>() - money["spent"].get<long>(),
               money["held"].get<long>() - money["starting"].get<long>());
+}
+
+TEST_F(RunReportCity, AListenerHearsEachStepOfAChaseOnceAtTheStepThatMakesIt) {
+    Build();
+    EnemyCar* enemy = Enemy(Vec3(-20, 0, -20));
+    Frames(1);
+    EventLog heard;
+    auto ram = [&] { enemy->GetHit(Vec3(0, 1, 1), 1, &TheCar(), 0); };
+    auto& stick = *platform::AssetDatabase::Instance().Find<JoystickInputSO>("JoystickInput");
+    auto* row = On<RowDirector>("Officer");
+    const std::vector<std::string> jailedTwoPayingThreeEach = {
+        "PrisonerJailed",    "PrisonerJailed",    "NotePaidOut",       "NotePaidOut",
+        "NotePaidOut",       "NotePaidOut",       "NotePaidOut",       "NotePaidOut",
+        "MoneyFromJail(10)", "MoneyFromJail(10)", "MoneyFromJail(10)", "MoneyFromJail(10)",
+        "MoneyFromJail(10)", "MoneyFromJail(10)"};
+    const std::vector<Step> steps = {
+        {"a ram", ram, {"Ram"}},
+        {"a ram while it is stunned", ram, {}},
+        // Two of its three criminals are sent flying into the car (room for two), and what they are
+        // worth takes the officer to the second level.
+        {"the ram that wrecks it",
+         [&] {
+             Seconds(1.1);
+             ram();
+         },
+         {"Ram", "EnemyCarDestroyed", "CriminalCaptured", "CriminalCaptured", "LevelUp(1)"}},
+        {"a ram on the wreck, and dying again",
+         [&] {
+             ram();
+             enemy->Die();
+         },
+         {}},
+        {"the criminals land", [&] { Seconds(2.5); }, {}},
+        {"getting in",
+         [&] {
+             Put("Officer", Vec3(-2.6f, 0.5f, 0.4f));
+             EXPECT_TRUE(FramesUntil([&] { return TheCar().IsDriven(); }, 3));
+         },
+         {"DriverEntered"}},
+        {"driving to the stop",
+         [&] {
+             stick.SetDirection({1, 0});
+             EXPECT_TRUE(FramesUntil([&] { return TheCar().carStop.Get() != nullptr; }, 6));
+             stick.SetDirection({0, 0});
+             Seconds(2);
+         },
+         {}},
+        {"getting out", [&] { TheCar().ReleaseDriver(); }, {"DriverExited"}},
+        {"letting the two out into the officer's row",
+         [&] {
+             Seconds(1);
+             TheCar().Releaser()->ReleasePrisoners();
+             EXPECT_TRUE(FramesUntil([&] { return row->PrisonerCount() == 2; }, 3));
+         },
+         {"PrisonerReleased", "PrisonerReleased"}},
+        {"walking them into the jail, where each pays three notes of 10",
+         [&] {
+             Put("Officer", Vec3(20, 0, -6));
+             EXPECT_TRUE(FramesUntil([&] { return On<MoneyStack>("Jail/Pile")->ObjectCount() == 6; }, 20));
+             Frames(10);
+         },
+         jailedTwoPayingThreeEach},
+        {"picking the notes up",
+         [&] {
+             Put("Officer", Vec3(0, 0, -12));
+             Put("Officer", Away());
+         },
+         std::vector<std::string>(6, "NotePickedUp")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(heard.Take(), Sorted(step.heard));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ import sys
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 FIXTURE = os.path.join(ROOT, "tests", "fixtures", "order")
 DOC = "src/platform/runtime/EngineSystems.h"
+GAME_DOC = "src/game/foundation/GameSystems.h"
 
 EXPECTED = [
     "src/CMakeLists.txt:9: game_y builds on game_z, whose line comes below it (line 10): "
@@ -25,6 +26,13 @@ EXPECTED = [
     f"place in the order documented in {DOC}",
     f"{DOC}:5: Gamma is documented in the Render phase but hooks Animation (src/platform/b/Gamma.cpp:3): make "
     "the list say what the code does, or the code what the list says",
+    # The game's installer, held to its own list, and to the engine's systems coming first.
+    "src/game/foundation/GameSystems.cpp:3: InstallGameSystems adds Eta before it calls InstallEngineSystems "
+    "(line 4): call InstallEngineSystems first",
+    "src/game/x/Eta.h:4: Iota is an engine system that InstallGameSystems never adds: add it at its place in the "
+    f"order documented in {GAME_DOC}",
+    f"{GAME_DOC}:4: Theta is documented in no phase but hooks Render (src/game/x/Theta.cpp:3): make the list say "
+    "what the code does, or the code what the list says",
 ]
 
 run = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "check-order"), FIXTURE],

@@ -101,7 +101,7 @@ void Walker::Plan() {
     _progressTime = 0;
     _nudgeTime = 0;
     _sincePlan = 0;
-    const platform::NavigationSystem* nav = platform::NavigationSystem::Current();
+    const platform::NavigationSystem* nav = platform::NavigationSystem::TryGet();
     const char* surface = _ride == Ride::Car ? "Car" : "Humanoid";
     if (nav && nav->CalculatePath(surface, from, _place, _corners) && !_corners.empty()) return;
     // Off the surface (a criminal thrown onto a pavement, a car knocked off the road): the way between

@@ -52,7 +52,7 @@ void CharacterControllerDirection::Move() {
     const float step = _moveIntensity * BaseMoveSpeed() * platform::Time::DeltaTime();
     float vertical = 0;
     if (!mover->IsGrounded()) {
-        const platform::PhysicsWorld* physics = platform::PhysicsWorld::CurrentOrNull();
+        const platform::PhysicsWorld* physics = platform::PhysicsWorld::TryGet();
         const float gravityY = physics ? physics->Gravity().y : kDefaultGravityY;
         // Not scaled by the frame time on purpose: a character walking off an edge is put straight
         // back onto the ground below in the same step instead of floating down.

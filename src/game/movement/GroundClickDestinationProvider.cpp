@@ -14,7 +14,7 @@ void GroundClickDestinationProvider::Update() {
     if (first.phase != platform::TouchPhase::Began) return;
     CharacterControllerDestination* target = _target.Get();
     const platform::Camera* camera = platform::Camera::Main();
-    const platform::PhysicsWorld* physics = platform::PhysicsWorld::CurrentOrNull();
+    const platform::PhysicsWorld* physics = platform::PhysicsWorld::TryGet();
     if (!target || !camera || !physics) return;
     if (auto hit = physics->RaycastFromScreen(*camera, first.position)) target->SetDestination(hit->point);
 }

@@ -1,7 +1,7 @@
 #include "game/payments/PadPurchases.h"
 
 #include "game/economy/ResourceCollectorSaveHandler.h"
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/persistence/UnlockableObject.h"
 #include "platform/core/SceneObject.h"
 
@@ -32,5 +32,5 @@ std::string PadPurchaseId(const platform::Component& pad, const platform::SceneE
 }
 
 void RecordPadPurchase(const platform::Component& pad, const platform::SceneEventBase& completeEvent) {
-    GameplayCounters::Current().AddPurchase(PadPurchaseId(pad, completeEvent));
+    GameplayEvents::Get().OnPurchase.Invoke(PadPurchaseId(pad, completeEvent));
 }

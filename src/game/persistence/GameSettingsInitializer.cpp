@@ -6,6 +6,6 @@
 void GameSettingsInitializer::Awake() {
     GameSettings* settings = _settings.Get();
     if (!settings) return;  // data always names them; an initializer built in code may not
-    platform::Tweens().SetCapacity(settings->TweensCapacity(), settings->SequencesCapacity());
+    platform::TweenEngine::Get().SetCapacity(settings->TweensCapacity(), settings->SequencesCapacity());
     platform::Engine::Current().SetTargetFrameRate(settings->TargetFps());
 }

@@ -1,4 +1,5 @@
 #include "game/persistence/UnlockableObject.h"
+#include "game/foundation/GameplayEvents.h"
 
 #include "game/persistence/SaveManager.h"
 
@@ -39,6 +40,7 @@ void UnlockableObject::Unlock(bool loaded) {
         return;
     }
     OnUnlocked_Runtime.Invoke();
+    GameplayEvents::Get().OnUnlocked.Invoke(_databaseId);
     _unlockData.unlocked = true;
     Save();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/GameDatabase.h"
 #include "game/persistence/SaveJson.h"
@@ -43,7 +43,7 @@ void StatUpgradeData::Upgrade() {
     }
     SetCurrentUpgradeIndex(_currentUpgradeIndex + 1);
     CurrentUpgrade()->UpgradeStat(*stat);
-    GameplayCounters::Current().AddPurchase(_id + ":" + std::to_string(_currentUpgradeIndex));
+    GameplayEvents::Get().OnPurchase.Invoke(_id + ":" + std::to_string(_currentUpgradeIndex));
     OnUpgrade.Invoke();
 }
 

@@ -1,4 +1,5 @@
 #include "game/progression/XPManager.h"
+#include "game/foundation/GameplayEvents.h"
 
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/SaveManager.h"
@@ -31,6 +32,7 @@ void XPManager::SetCurrentLevelIndex(int index) {
     _currentLevelIndex = index;
     if (const LevelData* level = GetCurrentLevelData()) level->OnLevelUp.Invoke();
     OnLevelChange.Invoke();
+    GameplayEvents::Get().OnLevelUp.Invoke(_currentLevelIndex);
     SaveManager::Upload(_lastSavedLevelIndexDatabaseKey, _currentLevelIndex);
 }
 

@@ -1,7 +1,7 @@
 #include "game/stacks/Demo_MoneyObjectPicker.h"
 
 #include "game/economy/Amounts.h"
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/presentation/PlayableManager.h"
 #include "game/presentation/PlayableTextFadeAway.h"
 
@@ -12,7 +12,7 @@ void Demo_MoneyObjectPicker::Pickup(std::vector<Demo_MoneyObject*> objects) {
     for (const Demo_MoneyObject* note : objects) {
         if (!note) continue;
         amount += note->Value();
-        ++GameplayCounters::Current().notesPickedUp;
+        GameplayEvents::Get().OnNotePickedUp.Invoke();
     }
     if (Resource* money = _moneyResource.Get())
         money->SetAmount(AddAmount(money->Amount(), amount, "the money", &GetSceneObject()));

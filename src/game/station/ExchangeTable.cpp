@@ -1,6 +1,6 @@
 #include "game/station/ExchangeTable.h"
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ListExtensions.h"
 #include "game/station/AssistantManager.h"
@@ -100,7 +100,7 @@ platform::Routine ExchangeTable::WorkRoutine() {
         if (platform::Animator* animator = _workerAnimator.Get()) animator->SetBool("working", false);
         if (ShieldObject* done = shield.Get()) {
             done->SetState(ShieldObject::ShieldState::Restored);
-            ++GameplayCounters::Current().shieldsRepaired;
+            GameplayEvents::Get().OnShieldRepaired.Invoke();
             if (ShieldObjectStack* output = _restoredShields.Get()) output->ReceiveObject(done);
         }
         OnExchangeEnd.Invoke();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/ListExtensions.h"
 #include "game/presentation/PlayableManager.h"
@@ -49,7 +49,7 @@ void Actor_ShieldGiver::Act() {
     if (ShieldObjectStack* stack = _shieldStack.Get(); stack && shield) {
         stack->ReceiveObject(shield);
         _shieldObject.Reset();
-        ++GameplayCounters::Current().shieldsHandedIn;
+        GameplayEvents::Get().OnShieldHandedIn.Invoke();
     } else {
         KelvoLogger::Warning("The policeman has no shield or nobody to give it to.", &GetSceneObject());
     }
@@ -71,7 +71,8 @@ void Actor_ShieldReceiver::Describe(platform::TypeBuilder<Actor_ShieldReceiver>&
         .Field("_shieldHoldPoint", &Actor_ShieldReceiver::_shieldHoldPoint)
         .Validate([](const Actor_ShieldReceiver& a, platform::Validation& v) {
             if (a._valuePerMoneyObject == 0)
-                v.Warning("_valuePerMoneyObject", "a policeman paying notes worth 0 brings the station nothing");
+                v.Warning("_valuePerMoneyObject",
+                          "a policeman paying notes worth 0 brings the station nothing");
             if (a._moneyObjectAmount == 0)
                 v.Warning("_moneyObjectAmount", "a policeman paying no notes brings the station nothing");
         });
@@ -145,7 +146,7 @@ platform::Routine Actor_ShieldReceiver::Payment() {
         const platform::Transform* from = _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
         note->Transform().SetPosition(from->Position());
         pile->ReceiveObject(note);
-        ++GameplayCounters::Current().notesPaidOut;
+        GameplayEvents::Get().OnNotePaidOut.Invoke();
         co_await betweenNotes;
     }
     RaiseActionFinishedEvent();
@@ -306,7 +307,7 @@ bool Spawner_Policeman::CrowdHasRoom(const Policeman& templ) {
     // He walks in the navigation crowd of his agent type; with no room there he would stand at the
     // door, so nobody is sent in until someone leaves.
     const auto* agent = templ.GetComponent<platform::NavMeshAgent>();
-    const auto* navigation = platform::Engine::Current().TryGetSystem<platform::NavigationSystem>();
+    const auto* navigation = platform::NavigationSystem::TryGet();
     const platform::NavMeshSurface* surface =
         agent && navigation ? navigation->SurfaceFor(agent->AgentTypeName()) : nullptr;
     if (!surface || surface->HasRoomForAgent()) return true;

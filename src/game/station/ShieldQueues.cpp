@@ -1,6 +1,6 @@
 #include "game/station/ShieldQueues.h"
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/ListExtensions.h"
 #include "platform/core/Time.h"
 
@@ -157,7 +157,7 @@ void Queue_ShieldReceiver::Update() {
     const int index = ObjectStackExtensions::FindLastIndex(*carried, ShieldCarrierRules::IsRestored);
     if (index < 0) return;
     counter->ReceiveObject(carried->GetObject(index));
-    ++GameplayCounters::Current().shieldsDelivered;
+    GameplayEvents::Get().OnShieldDelivered.Invoke();
     _time = _receiveInterval;
 }
 

@@ -1,4 +1,5 @@
 #include "game/vehicles/Car.h"
+#include "game/foundation/GameplayEvents.h"
 
 #include "game/foundation/KelvoLogger.h"
 #include "game/movement/CharacterControllerDirection.h"
@@ -116,6 +117,7 @@ void Car::ReceiveDriver() {
     if (CarProgressTrigger* zone = _carProgressTrigger.Get()) zone->HandleTriggerExitManual();
     if (platform::SceneObject* zone = _getInTriggerObject.Get()) zone->SetActive(false);
     OnDriverEnter.Invoke();
+    GameplayEvents::Get().OnDriverEntered.Invoke();
     OpenDoor();
 }
 
@@ -138,6 +140,7 @@ void Car::ReleaseDriver() {
     if (CharacterControllerDirection* controller = _carController.Get()) controller->SetEnabled(false);
     _driven = false;
     OnDriverExit.Invoke();
+    GameplayEvents::Get().OnDriverExited.Invoke();
     _currentDriver.Reset();
     OpenDoor();
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/presentation/PlayableManager.h"
 #include "game/vehicles/Car.h"
@@ -84,7 +84,7 @@ void EnemyCar::SetSteering(bool steering) {
 
 void EnemyCar::GetHit(platform::Vec3 impulse, float torquePower, Car* car, int speedPercentage) {
     if (_gotHit || _dead) return;
-    ++GameplayCounters::Current().rams;
+    GameplayEvents::Get().OnRam.Invoke();
     _gotHit = true;
     _hitTimer = 0;
     otherCar.Reset(car);
@@ -130,7 +130,7 @@ void EnemyCar::CheckHealth() {
 void EnemyCar::Die() {
     if (_dead || _dying) return;
     _dying = true;
-    ++GameplayCounters::Current().enemyCarsDestroyed;
+    GameplayEvents::Get().OnEnemyCarDestroyed.Invoke();
     PlayableManager::PlayAtPosition("car_explosion", GetTransform().Position());
     DropResources();
     if (platform::Rigidbody* body = _enemyRigidbody.Get()) {

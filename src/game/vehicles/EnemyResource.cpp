@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/economy/Amounts.h"
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/foundation/VectorExtensions.h"
 #include "game/vehicles/Car.h"
@@ -132,7 +132,7 @@ void EnemyResource::JumpToCar(Car* car) {
         return;
     }
     _car.Reset(car);
-    ++GameplayCounters::Current().criminalsCaptured;
+    GameplayEvents::Get().OnCriminalCaptured.Invoke();
     if (platform::Collider* trigger = _collectTrigger.Get()) trigger->SetEnabled(false);
 
     const float d = _resourceTravelSettings.TravelAnimationSettings.Duration;

@@ -1,6 +1,6 @@
 #include "game/vehicles/Jail.h"
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
@@ -43,7 +43,7 @@ void Jail::Update() {
 
 void Jail::Imprison(Prisoner* prisoner) {
     if (!prisoner) return;
-    ++GameplayCounters::Current().prisonersJailed;
+    GameplayEvents::Get().OnPrisonerJailed.Invoke();
     OnImprisoningStart.Invoke();
     _prisoners.emplace_back(prisoner);
     prisoner->SendToJail(GetRandomPosition(), _exitPoint.Get(), _payPoint.Get(), _moneyStack.Get());

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/SaveManager.h"
 #include "game/vehicles/EnemyCarSpawner.h"
@@ -30,7 +30,7 @@ void LevelManager::LoadLevel() {
     if (_currentLevelIndex > last) _currentLevelIndex = last;
     if (_currentLevelIndex < 0) _currentLevelIndex = 0;
     const int index = _currentLevelIndex;
-    GameplayCounters::Current().stageIndex = index;  // for the run report
+    GameplayEvents::Get().OnStageLoaded.Invoke(index);
     // The stage's reactions may reach back into the manager; the element stays where it is, since
     // nothing resizes the table while playing.
     const LevelData& stage = _levels[static_cast<size_t>(index)];

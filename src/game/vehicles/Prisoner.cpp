@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "platform/core/Engine.h"
 
@@ -172,8 +172,8 @@ platform::Routine Prisoner::DropMoney(MoneyStack* moneyStack) {
                 _moneySpawnPosition ? _moneySpawnPosition.Get() : &GetTransform();
             note->Transform().SetPosition(from->Position());
             stack->ReceiveObject(note);
-            ++GameplayCounters::Current().notesPaidOut;
-            GameplayCounters::Current().moneyFromJail += note->Value();
+            GameplayEvents::Get().OnNotePaidOut.Invoke();
+            GameplayEvents::Get().OnMoneyFromJail.Invoke(note->Value());
         }
         co_await betweenNotes;
     }

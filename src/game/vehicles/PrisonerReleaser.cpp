@@ -1,6 +1,6 @@
 #include "game/vehicles/PrisonerReleaser.h"
 
-#include "game/foundation/GameplayCounters.h"
+#include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/PrisonerResourceManager.h"
@@ -79,7 +79,7 @@ void PrisonerReleaser::ReleaseOne(int level, ::RowDirector& row) {
     }
     platform::SceneObject& copy = platform::Instantiate(templ->GetSceneObject());
     Prisoner* prisoner = copy.GetComponent<Prisoner>();
-    ++GameplayCounters::Current().prisonersReleased;
+    GameplayEvents::Get().OnPrisonerReleased.Invoke();
     prisoner->SetLevel(level);
     if (manager) manager->RemovePrisoner(level);
     prisoner->OnJumpFinish.AddListener(&row, &::RowDirector::AddToPrisonersList);

@@ -67,7 +67,7 @@ void Animator::ResetTriggerOperation(const std::string& name) {
 }
 
 Animator::~Animator() {
-    if (PresentationSystem* s = PresentationSystem::CurrentOrNull()) s->RemoveAnimator(*this);
+    if (PresentationSystem* s = PresentationSystem::TryGet()) s->RemoveAnimator(*this);
 }
 
 // ---- Building -----------------------------------------------------------------------------------
@@ -559,7 +559,7 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     _wasDisabled = true;
-    if (PresentationSystem* s = PresentationSystem::CurrentOrNull()) s->RemoveAnimator(*this);
+    if (PresentationSystem* s = PresentationSystem::TryGet()) s->RemoveAnimator(*this);
 }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include "platform/core/Engine.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <memory>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -60,6 +63,29 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() {
     return current;
 }
+
+EngineSystem* Engine::SystemAt(size_t typeIndex) const {
+    return typeIndex < _systemsByType.size() ? _systemsByType[typeIndex] : nullptr;
+}
+
+namespace detail {
+
+EngineSystem* RunningEngineSystem(size_t typeIndex) {
+    return current ? current->SystemAt(typeIndex) : nullptr;
+}
+
+void MissingEngineSystem(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    log::Error(
+        "{} used without an engine that has it: an engine gets its systems installed right after it "
+        "is made",
+        status == 0 && name ? name.get() : type.name());
+    std::abort();
+}
+
+}  // namespace detail
 
 void Engine::SetFixedDeltaTime(double dt) {
     _options.fixedDeltaTime = dt;

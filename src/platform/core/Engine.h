@@ -118,11 +118,14 @@ public:
     // Adds the engine's system of type T (one per type), made with this engine and the arguments.
     template <class T, class... A>
     T& AddSystem(A&&... args);
-    // The system of type T, or null when this engine has none.
+    // This engine's system of type T, or null when it has none. Code reaches the running engine's
+    // systems through their own T::Get() and T::TryGet(); these are for code handed a particular engine.
     template <class T>
     T* TryGetSystem() const;
     template <class T>
     T& GetSystem() const;
+    // By the type's index (detail::SystemTypeIndex): what the lookups above and T::TryGet() read.
+    EngineSystem* SystemAt(size_t typeIndex) const;
 
     // ---- Internal, for SceneObject and Component ---------------------------------------------
     SceneObject& NewObject(std::string name, Transform* parent, Scene* scene = nullptr);
@@ -244,14 +247,13 @@ T& Engine::AddSystem(A&&... args) {
 
 template <class T>
 T* Engine::TryGetSystem() const {
-    const size_t index = detail::SystemTypeIndex<T>();
-    return index < _systemsByType.size() ? static_cast<T*>(_systemsByType[index]) : nullptr;
+    return static_cast<T*>(SystemAt(detail::SystemTypeIndex<T>()));
 }
 
 template <class T>
 T& Engine::GetSystem() const {
     T* system = TryGetSystem<T>();
-    assert(system && "this engine was made without that system");
+    if (!system) detail::MissingEngineSystem(typeid(T));
     return *system;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/navigation/NavMeshRuntime.h"
@@ -62,11 +63,20 @@ void NavMeshAgent::Awake() {
 
 void NavMeshAgent::OnEnable() {
     _state = State::None;
-    if (NavigationSystem* system = NavigationSystem::Current()) system->AddAgent(*this);
+    if (NavigationSystem* system = NavigationSystem::TryGet()) {
+        system->AddAgent(*this);
+        return;
+    }
+    // Said once per engine rather than once per agent: a scene has many.
+    static uint64_t reported = 0;
+    if (Engine* engine = Engine::CurrentOrNull(); engine && reported != engine->Serial()) {
+        reported = engine->Serial();
+        log::Error("navigation: this engine was made without a NavigationSystem; agents stand still");
+    }
 }
 
 void NavMeshAgent::OnDisable() {
-    if (NavigationSystem* system = NavigationSystem::Current()) system->RemoveAgent(*this);
+    if (NavigationSystem* system = NavigationSystem::TryGet()) system->RemoveAgent(*this);
     Detach();
     _state = State::None;
 }
@@ -228,7 +238,7 @@ void NavMeshAgent::ResetPath() {
 
 bool NavMeshAgent::Warp(Vec3 position) {
     if (!IsActiveAndEnabled()) return false;
-    NavigationSystem* system = NavigationSystem::Current();
+    NavigationSystem* system = NavigationSystem::TryGet();
     if (!_surface && system) {
         if (NavMeshSurface* s = system->SurfaceFor(_agentTypeName)) _surface.Reset(s);
     }

@@ -63,11 +63,11 @@ void NavMeshSurface::Awake() {
 }
 
 void NavMeshSurface::OnEnable() {
-    if (NavigationSystem* system = NavigationSystem::Current()) system->AddSurface(*this);
+    if (NavigationSystem* system = NavigationSystem::TryGet()) system->AddSurface(*this);
 }
 
 void NavMeshSurface::OnDisable() {
-    if (NavigationSystem* system = NavigationSystem::Current()) system->RemoveSurface(*this);
+    if (NavigationSystem* system = NavigationSystem::TryGet()) system->RemoveSurface(*this);
 }
 
 void NavMeshSurface::BuildNavMesh() {
@@ -125,7 +125,7 @@ void NavMeshSurface::BuildNavMesh() {
         }
     }
 
-    NavigationSystem* system = NavigationSystem::Current();
+    NavigationSystem* system = NavigationSystem::TryGet();
     if (system) system->SurfaceUnloading(*this);
     _built = type;
     if (ok) {

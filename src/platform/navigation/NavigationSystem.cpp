@@ -21,20 +21,6 @@ NavigationSystem::~NavigationSystem() {
     _engine.RemoveFrameHook(_hook);
 }
 
-NavigationSystem* NavigationSystem::Current() {
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return nullptr;
-    NavigationSystem* system = engine->TryGetSystem<NavigationSystem>();
-    if (!system) {
-        static uint64_t reported = 0;
-        if (reported != engine->Serial()) {
-            reported = engine->Serial();
-            log::Error("navigation: this engine was made without a NavigationSystem; agents stand still");
-        }
-    }
-    return system;
-}
-
 NavMeshSurface* NavigationSystem::SurfaceFor(std::string_view agentTypeName) const {
     for (NavMeshSurface* s : _surfaces)
         if (s->HasNavMesh() && s->agentTypeName == agentTypeName) return s;

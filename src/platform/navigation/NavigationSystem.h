@@ -15,15 +15,12 @@ class Engine;
 class NavMeshAgent;
 class NavMeshSurface;
 
-class NavigationSystem final : public EngineSystem {
+class NavigationSystem final : public EngineSystemOf<NavigationSystem> {
 public:
     explicit NavigationSystem(Engine& engine);
     ~NavigationSystem() override;
     NavigationSystem(const NavigationSystem&) = delete;
     NavigationSystem& operator=(const NavigationSystem&) = delete;
-
-    // The system of the running engine; null (and logged once per engine) when it was made without.
-    static NavigationSystem* Current();
 
     // The first enabled, built surface for that agent type; null when there is none.
     NavMeshSurface* SurfaceFor(std::string_view agentTypeName) const;

@@ -377,7 +377,7 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
     Transform& t = GetTransform();
     const float dt = Time::DeltaTime();
     ColliderEntry* e = Entry();
-    PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
+    PhysicsWorld* world = PhysicsWorld::TryGet();
     if (!e || !world || !e->object || !IsActiveAndEnabled()) {
         // Outside a world there is nothing to collide with.
         t.SetPosition(t.Position() + displacement);
@@ -477,7 +477,7 @@ CollisionFlags CharacterController::Move(Vec3 displacement) {
 
 bool CharacterController::SimpleMove(Vec3 speed) {
     const float dt = Time::DeltaTime();
-    PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
+    PhysicsWorld* world = PhysicsWorld::TryGet();
     const float gravity = world ? world->Gravity().y : -9.81f;
     _fallSpeed = _isGrounded ? gravity * dt : _fallSpeed + gravity * dt;
     Move(Vec3{speed.x * dt, _fallSpeed * dt, speed.z * dt});

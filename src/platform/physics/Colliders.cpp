@@ -24,15 +24,15 @@ void Collider::Describe(TypeBuilder<Collider>& t) {
 // world, quietly: nothing may be told about a component that is going away under it.
 Collider::~Collider() {
     if (_entry)
-        if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->RemoveCollider(*this, true);
+        if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->RemoveCollider(*this, true);
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->AddCollider(*this);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->AddCollider(*this);
 }
 
 void Collider::OnDisable() {
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->RemoveCollider(*this);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->RemoveCollider(*this);
 }
 
 void Collider::SetIsTrigger(bool trigger) {
@@ -48,7 +48,7 @@ void Collider::SetCenter(Vec3 center) {
 
 void Collider::ShapeChanged() {
     if (_entry)
-        if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->ColliderChanged(*this);
+        if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->ColliderChanged(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {

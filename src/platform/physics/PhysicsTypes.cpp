@@ -49,11 +49,11 @@ void PhysicsSettings::Describe(TypeBuilder<PhysicsSettings>& t) {
 
 // The engine may have made its physics before the project's assets were read.
 void PhysicsSettings::OnLoaded() {
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->ApplySettings(*this);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->ApplySettings(*this);
 }
 
 int LayerMask::NameToLayer(std::string_view name) {
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) return w->NameToLayer(name);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet()) return w->NameToLayer(name);
     const PhysicsSettings defaults;
     for (size_t i = 0; i < defaults.layerNames.size(); ++i)
         if (!name.empty() && defaults.layerNames[i] == name) return static_cast<int>(i);
@@ -61,7 +61,7 @@ int LayerMask::NameToLayer(std::string_view name) {
 }
 
 std::string LayerMask::LayerToName(int layer) {
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) return w->LayerToName(layer);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet()) return w->LayerToName(layer);
     const PhysicsSettings defaults;
     const size_t i = static_cast<size_t>(layer & 31);
     return i < defaults.layerNames.size() ? defaults.layerNames[i] : std::string();

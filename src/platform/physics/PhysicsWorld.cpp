@@ -387,11 +387,6 @@ PhysicsWorld::~PhysicsWorld() {
     _impl->bodies.clear();
 }
 
-PhysicsWorld* PhysicsWorld::CurrentOrNull() {
-    Engine* e = Engine::CurrentOrNull();
-    return e ? e->TryGetSystem<PhysicsWorld>() : nullptr;
-}
-
 Vec3 PhysicsWorld::Gravity() const {
     return FromBt(_impl->world->getGravity());
 }

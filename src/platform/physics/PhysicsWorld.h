@@ -43,7 +43,7 @@ struct PhysicsImpl;
 // Whether a query sees trigger colliders; UseGlobal follows PhysicsWorld::QueriesHitTriggers().
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
 
-class PhysicsWorld final : public EngineSystem {
+class PhysicsWorld final : public EngineSystemOf<PhysicsWorld> {
 public:
     static constexpr int kLayerCount = 32;
 
@@ -51,9 +51,6 @@ public:
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-
-    // The running Engine's physics, if it has one.
-    static PhysicsWorld* CurrentOrNull();
 
     Vec3 Gravity() const;
     void SetGravity(Vec3 gravity);

@@ -38,15 +38,15 @@ void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
 
 Rigidbody::~Rigidbody() {
     if (_entry)
-        if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->RemoveRigidbody(*this);
+        if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->RemoveRigidbody(*this);
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->AddRigidbody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->AddRigidbody(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) w->RemoveRigidbody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->RemoveRigidbody(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -64,7 +64,7 @@ void Rigidbody::SetAngularDrag(float drag) {
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (_isKinematic == kinematic) return;
     _isKinematic = kinematic;
-    if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull(); w && _entry) w->RigidbodyChanged(*this);
+    if (PhysicsWorld* w = PhysicsWorld::TryGet(); w && _entry) w->RigidbodyChanged(*this);
 }
 void Rigidbody::SetUseGravity(bool use) {
     _useGravity = use;
@@ -106,7 +106,7 @@ void Rigidbody::PropertiesChanged() {
     if (_useGravity) {
         bodyFlags &= ~BT_DISABLE_WORLD_GRAVITY;
         body.setFlags(bodyFlags);
-        if (PhysicsWorld* w = PhysicsWorld::CurrentOrNull()) body.setGravity(ToBt(w->Gravity()));
+        if (PhysicsWorld* w = PhysicsWorld::TryGet()) body.setGravity(ToBt(w->Gravity()));
     } else {
         body.setFlags(bodyFlags | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));

@@ -21,7 +21,7 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::Main() {
-    PresentationSystem* s = PresentationSystem::CurrentOrNull();
+    PresentationSystem* s = PresentationSystem::TryGet();
     return s ? s->MainCamera() : nullptr;
 }
 
@@ -35,7 +35,7 @@ void Camera::OnEnable() {
 }
 
 void Camera::OnDisable() {
-    if (PresentationSystem* s = PresentationSystem::CurrentOrNull()) s->RemoveCamera(*this);
+    if (PresentationSystem* s = PresentationSystem::TryGet()) s->RemoveCamera(*this);
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screenPoint) const {
@@ -90,11 +90,11 @@ void VirtualCamera::OnEnable() {
 }
 
 void VirtualCamera::OnDisable() {
-    if (PresentationSystem* s = PresentationSystem::CurrentOrNull()) s->CameraDeactivated(*this);
+    if (PresentationSystem* s = PresentationSystem::TryGet()) s->CameraDeactivated(*this);
 }
 
 bool VirtualCamera::IsLive() const {
-    PresentationSystem* s = PresentationSystem::CurrentOrNull();
+    PresentationSystem* s = PresentationSystem::TryGet();
     return s && s->LiveCamera() == this;
 }
 
@@ -117,7 +117,7 @@ void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) {
 }
 
 VirtualCamera* CameraBrain::LiveCamera() const {
-    PresentationSystem* s = PresentationSystem::CurrentOrNull();
+    PresentationSystem* s = PresentationSystem::TryGet();
     return s ? s->LiveCamera() : nullptr;
 }
 

@@ -14,21 +14,6 @@
 
 namespace platform {
 
-PresentationSystem& PresentationSystem::Get() {
-    PresentationSystem* system = CurrentOrNull();
-    if (!system) {
-        log::Error(
-            "presentation used without an engine that has a presentation system (InstallEngineSystems)");
-        std::abort();
-    }
-    return *system;
-}
-
-PresentationSystem* PresentationSystem::CurrentOrNull() {
-    const Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->TryGetSystem<PresentationSystem>() : nullptr;
-}
-
 PresentationSystem::PresentationSystem(Engine& engine) : _engine(engine) {
     _animators.reserve(64);
     _pendingPlays.reserve(16);

@@ -20,14 +20,8 @@ class AudioSource;
 class VirtualCamera;
 class Selectable;
 
-class PresentationSystem final : public EngineSystem {
+class PresentationSystem final : public EngineSystemOf<PresentationSystem> {
 public:
-    // The system of the running Engine. It never makes one: an Engine gets it when its systems are
-    // installed, and asking without one is a programming error.
-    static PresentationSystem& Get();
-    // Null with no Engine or an Engine without this system (teardown paths).
-    static PresentationSystem* CurrentOrNull();
-
     // Hooks itself into the engine's animation phase; the hook goes with it.
     explicit PresentationSystem(Engine& engine);
     ~PresentationSystem() override;

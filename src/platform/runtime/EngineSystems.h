@@ -1,7 +1,8 @@
 #pragma once
-// The systems every Engine of the game runs with, installed in one fixed order right after the Engine
-// is made. The app's session and the tests' worlds call it; so does any code that makes its own Engine
-// and needs tweens or presentation components.
+// The systems every Engine runs with, installed in one fixed order right after the Engine is made.
+// The game's installer (InstallGameSystems) calls it before adding the game's own; the engine's tests
+// call it directly, as does any code that makes its own Engine and needs tweens or presentation
+// components. Each system is then reached through its own T::Get() / T::TryGet().
 namespace platform {
 
 class Engine;

@@ -21,7 +21,7 @@ using detail::TweenSlot;
 
 TweenEngine::Impl* detail::TweenAccess::Engine(const Tween& t) {
     if (t._engine == 0) return nullptr;
-    TweenEngine* e = TweenEngine::CurrentOrNull();
+    TweenEngine* e = TweenEngine::TryGet();
     return e && e->Serial() == t._engine ? e->_impl.get() : nullptr;
 }
 
@@ -267,7 +267,7 @@ Tween& Tween::SetTarget(const Transform* target) {
 // ---- Sequences ----------------------------------------------------------------------------------
 
 Sequence NewSequence() {
-    TweenEngine::Impl& impl = TweenAccess::Of(Tweens());
+    TweenEngine::Impl& impl = TweenAccess::Of(TweenEngine::Get());
     return TweenAccess::MakeSequence(impl, impl.NewSlot(TweenKind::Sequence));
 }
 
@@ -372,7 +372,7 @@ Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
 // ---- All tweens of a target ---------------------------------------------------------------------
 
 int KillTweensOf(const void* target, bool complete) {
-    TweenEngine* e = TweenEngine::CurrentOrNull();
+    TweenEngine* e = TweenEngine::TryGet();
     return e ? e->KillTweensOf(target, complete) : 0;
 }
 
@@ -381,7 +381,7 @@ int KillTweensOf(const Transform* target, bool complete) {
 }
 
 bool IsTweening(const void* target, bool onlyPlaying) {
-    TweenEngine* e = TweenEngine::CurrentOrNull();
+    TweenEngine* e = TweenEngine::TryGet();
     return e && e->IsTweening(target, onlyPlaying);
 }
 

@@ -69,7 +69,7 @@ Vec3 FollowGoal(const Transform& target, const Vec3& offset) {
 }
 
 TweenEngine::Impl& Pools() {
-    return TweenAccess::Of(Tweens());
+    return TweenAccess::Of(TweenEngine::Get());
 }
 
 // A new tween of the transform; the scene object is its target and its life.

@@ -34,21 +34,6 @@ double FullDuration(const TweenSlot& s) {
 
 // ---- Lifetime -----------------------------------------------------------------------------------
 
-TweenEngine& TweenEngine::Get() {
-    Engine* engine = Engine::CurrentOrNull();
-    TweenEngine* tweens = engine ? engine->TryGetSystem<TweenEngine>() : nullptr;
-    if (!tweens) {
-        log::Error("tweens used without an engine that has a tween engine (InstallEngineSystems)");
-        std::abort();
-    }
-    return *tweens;
-}
-
-TweenEngine* TweenEngine::CurrentOrNull() {
-    const Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->TryGetSystem<TweenEngine>() : nullptr;
-}
-
 TweenEngine::TweenEngine(Engine& engine)
     : _engine(engine), _impl(std::make_unique<Impl>()), _serial(nextSerial++) {
     _impl->serial = _serial;

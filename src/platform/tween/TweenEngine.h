@@ -16,14 +16,9 @@ namespace detail {
 struct TweenAccess;
 }
 
-class TweenEngine final : public EngineSystem {
+// Reached as every system is (EngineSystemOf); TryGet() is null for handles read late, at teardown.
+class TweenEngine final : public EngineSystemOf<TweenEngine> {
 public:
-    // The tween engine of the running Engine. It never makes one: an Engine gets its tween engine when
-    // its systems are installed, and asking without one is a programming error.
-    static TweenEngine& Get();
-    // Null with no Engine or an Engine without tweens (teardown paths, handles read late).
-    static TweenEngine* CurrentOrNull();
-
     static constexpr int kDefaultTweenCapacity = 512;
     static constexpr int kDefaultSequenceCapacity = 128;
 
@@ -59,9 +54,5 @@ private:
     uint32_t _serial;
     int _frameHook = 0;
 };
-
-inline TweenEngine& Tweens() {
-    return TweenEngine::Get();
-}
 
 }  // namespace platform

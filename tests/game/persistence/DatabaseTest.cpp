@@ -248,8 +248,8 @@ TEST_F(DatabaseTest, TheStartSceneAppliesTheSettingsAndMovesOnToTheGameplayScene
         {"name": "Loader", "components": [{"type": "GameplaySceneLoader"}]}
     ]})");
     EXPECT_EQ(engine.TargetFrameRate(), 30);
-    EXPECT_EQ(platform::Tweens().TweenCapacity(), 700);
-    EXPECT_EQ(platform::Tweens().SequenceCapacity(), 150);
+    EXPECT_EQ(platform::TweenEngine::Get().TweenCapacity(), 700);
+    EXPECT_EQ(platform::TweenEngine::Get().SequenceCapacity(), 150);
     EXPECT_TRUE(loaded.empty()) << "at the start hook, not at creation";
     Frames(1);
     EXPECT_EQ(loaded, (std::vector<int>{2}));

@@ -183,7 +183,7 @@ TEST_F(LevelManagerTest, AStageFinishesOnlyWithNoCarAliveAndNoCriminalLyingThenT
     lying[1]->JumpToCar(On<Car>("PoliceCar"));
     Stage().CheckFinishLevel();
     EXPECT_EQ(Stage().CurrentLevelIndex(), 1);
-    EXPECT_EQ(GameplayCounters::Current().stageIndex, 1) << "the run report reads the stage loaded";
+    EXPECT_EQ(GameplayCounters::Get().stageIndex, 1) << "the run report reads the stage loaded";
     EXPECT_EQ(ReadSave()["enemyStage"], 1);
     EXPECT_EQ(CarLevels(), (std::vector<int>{2, 2}));
     EXPECT_EQ(Notes(), (std::vector<std::string>{"stage0", "load0", "stage1", "load1"}));
@@ -255,15 +255,16 @@ TEST_F(LevelManagerTest, TheStageSurvivesARestartAndAStoredIndexOutsideTheTableI
 TEST_F(LevelManagerTest, ACarsDeathAndACatchFinishTheStageFromTheSceneWhenTheyAreTheLast) {
     const std::string finish =
         R"({"target": {"ref": "Stages", "component": "LevelManager"}, "operation": "CheckFinishLevel"})";
-    Launch(StageGround(R"({"ref": "CarTemplate", "component": "EnemyCar"})",
-                       R"({"ref": "CriminalTemplate", "component": "EnemyResource"})") +
-           R"({"prefab": "prefabs/EnemyCar.json", "name": "CarTemplate", "position": [0, 0, -10], "active": false,
+    Launch(
+        StageGround(R"({"ref": "CarTemplate", "component": "EnemyCar"})",
+                    R"({"ref": "CriminalTemplate", "component": "EnemyResource"})") +
+        R"({"prefab": "prefabs/EnemyCar.json", "name": "CarTemplate", "position": [0, 0, -10], "active": false,
                "overrides": {"": {"EnemyCar": {"OnDeath": [
                    {"target": {"ref": "CarTemplate"}, "operation": "SetState", "argument": 2}, )" +
-           finish + R"(]}}}},
+        finish + R"(]}}}},
             {"prefab": "prefabs/Criminal.json", "name": "CriminalTemplate", "active": false,
              "overrides": {"": {"EnemyResource": {"OnCollect": [)" +
-           finish + "]}}}},");
+        finish + "]}}}},");
     Car* police = On<Car>("PoliceCar");
     ASSERT_EQ(CarLevels(), std::vector<int>{1});
 

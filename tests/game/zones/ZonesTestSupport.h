@@ -19,7 +19,7 @@ using platform::Vec3;
 
 class ZonesWorld : public testing_support::TestWorld {
 protected:
-    platform::PhysicsWorld& physics = engine.GetSystem<platform::PhysicsWorld>();
+    platform::PhysicsWorld& physics = platform::PhysicsWorld::Get();
 
     ZonesWorld() { engine.SetFixedDeltaTime(engine.HeadlessFrameTime()); }
 

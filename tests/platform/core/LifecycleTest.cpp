@@ -52,10 +52,10 @@ TEST_F(LifecycleTest, SceneLoadRunsCreationThenStartInPriorityOrder) {
                                                 "loader.Awake", "loader.OnEnable", "ordinary.Awake",
                                                 "ordinary.OnEnable"}));
     Frames(1);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"handler.Start", "manager.Start", "singleton.Start",
-                                                "loader.Start", "ordinary.Start", "handler.Update",
-                                                "manager.Update", "singleton.Update", "loader.Update",
-                                                "ordinary.Update"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"handler.Start", "manager.Start", "singleton.Start", "loader.Start",
+                                        "ordinary.Start", "handler.Update", "manager.Update",
+                                        "singleton.Update", "loader.Update", "ordinary.Update"}));
 }
 
 TEST_F(LifecycleTest, ComponentAddedAtRunTimeStartsBeforeItsFirstUpdate) {
@@ -247,18 +247,17 @@ namespace {
 struct OrderLog {
     std::vector<std::string> events;
 };
-class FirstSystem final : public platform::EngineSystem {
+class FirstSystem final : public platform::EngineSystemOf<FirstSystem> {
 public:
     FirstSystem(platform::Engine&, OrderLog& log) : _log(log) {}
     ~FirstSystem() override { _log.events.push_back("first gone"); }
     OrderLog& _log;
 };
-class SecondSystem final : public platform::EngineSystem {
+class SecondSystem final : public platform::EngineSystemOf<SecondSystem> {
 public:
     SecondSystem(platform::Engine& e, OrderLog& log) : _engine(e), _log(log) {}
     ~SecondSystem() override {
-        _log.events.push_back(_engine.TryGetSystem<FirstSystem>() ? "second gone, first still there"
-                                                                  : "second gone alone");
+        _log.events.push_back(FirstSystem::TryGet() ? "second gone, first still there" : "second gone alone");
     }
     platform::Engine& _engine;
     OrderLog& _log;
@@ -267,14 +266,21 @@ public:
 
 TEST(EngineSystems, LookedUpByTypeAndDestroyedNewestFirst) {
     OrderLog log;
+    EXPECT_EQ(FirstSystem::TryGet(), nullptr) << "no engine";
     {
         platform::Engine engine;
+        EXPECT_EQ(FirstSystem::TryGet(), nullptr);
         EXPECT_EQ(engine.TryGetSystem<FirstSystem>(), nullptr);
         auto& first = engine.AddSystem<FirstSystem>(log);
         engine.AddSystem<SecondSystem>(log);
+        EXPECT_EQ(&FirstSystem::Get(), &first);
         EXPECT_EQ(&engine.GetSystem<FirstSystem>(), &first);
     }
     EXPECT_EQ(log.events, (std::vector<std::string>{"second gone, first still there", "first gone"}));
+    EXPECT_EQ(FirstSystem::TryGet(), nullptr) << "gone with its engine";
+    // Asking for one that is not there is a programming error, said before the process stops.
+    platform::Engine engine;
+    EXPECT_DEATH(FirstSystem::Get(), "");  // the log goes to stdout
 }
 
 TEST(EngineSystems, ClocksAndTimeScaleDoNotOutliveTheEngine) {
@@ -297,8 +303,8 @@ TEST(EngineSystems, EachInstalledEngineHasItsOwnTweensAndPresentation) {
         EXPECT_EQ(TweenEngine::Get().Serial(), engine.GetSystem<TweenEngine>().Serial());
     }
     platform::Engine engine;
-    EXPECT_EQ(TweenEngine::CurrentOrNull(), nullptr) << "nothing survives the old engine";
-    EXPECT_EQ(PresentationSystem::CurrentOrNull(), nullptr);
+    EXPECT_EQ(TweenEngine::TryGet(), nullptr) << "nothing survives the old engine";
+    EXPECT_EQ(PresentationSystem::TryGet(), nullptr);
     platform::InstallEngineSystems(engine);
-    EXPECT_NE(TweenEngine::CurrentOrNull(), nullptr);
+    EXPECT_NE(TweenEngine::TryGet(), nullptr);
 }

@@ -38,9 +38,9 @@ TEST_F(NavMeshPathTest, GoesRoundAWallAndEndsAtTheGoal) {
 
     // The same walk asked through the system by agent type.
     std::vector<Vec3> bySystem{{9, 9, 9}};
-    ASSERT_TRUE(NavigationSystem::Current()->CalculatePath("Humanoid", from, to, bySystem));
+    ASSERT_TRUE(NavigationSystem::TryGet()->CalculatePath("Humanoid", from, to, bySystem));
     EXPECT_EQ(bySystem.size(), corners.size());
-    EXPECT_FALSE(NavigationSystem::Current()->CalculatePath("Car", from, to, bySystem)) << "no car surface";
+    EXPECT_FALSE(NavigationSystem::TryGet()->CalculatePath("Car", from, to, bySystem)) << "no car surface";
     EXPECT_TRUE(bySystem.empty());
 }
 

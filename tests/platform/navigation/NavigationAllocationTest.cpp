@@ -46,7 +46,8 @@ protected:
 };
 
 TEST_F(NavigationAllocationTest, SteadyFramesAllocateNothing) {
-    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocation counting is off under the sanitizers";
+    if (!testing_support::kCountsAllocations)
+        GTEST_SKIP() << "allocation counting is off under the sanitizers";
     Floor(20, 20);
     for (int i = 0; i < 4; ++i)
         Box("Pillar", {-6.0f + 4 * i, 1, (i % 2) ? 2.0f : -2.0f}, {1, 2, 1}, NavMeshArea::NotWalkable);
@@ -70,11 +71,12 @@ TEST_F(NavigationAllocationTest, SteadyFramesAllocateNothing) {
 }
 
 TEST_F(NavigationAllocationTest, PlanningIntoAVectorWithRoomAllocatesNothing) {
-    if (!testing_support::kCountsAllocations) GTEST_SKIP() << "allocation counting is off under the sanitizers";
+    if (!testing_support::kCountsAllocations)
+        GTEST_SKIP() << "allocation counting is off under the sanitizers";
     Floor(20, 20);
     Box("Wall", {0, 1, 0}, {1, 2, 8}, NavMeshArea::NotWalkable);
     Surface();
-    const NavigationSystem& nav = *NavigationSystem::Current();
+    const NavigationSystem& nav = *NavigationSystem::TryGet();
     std::vector<Vec3> corners;
     corners.reserve(16);
     long allocations = 0;

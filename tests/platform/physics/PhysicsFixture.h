@@ -33,7 +33,7 @@ public:
 
 class PhysicsTest : public testing_support::TestWorld {
 protected:
-    platform::PhysicsWorld& physics = engine.GetSystem<platform::PhysicsWorld>();
+    platform::PhysicsWorld& physics = platform::PhysicsWorld::Get();
 
     PhysicsTest() { engine.SetFixedDeltaTime(engine.HeadlessFrameTime()); }
 

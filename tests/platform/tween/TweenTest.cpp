@@ -415,15 +415,15 @@ TEST_F(TweenTest, RoutinesCanAwaitCompletion) {
 }
 
 TEST_F(TweenTest, PoolsPreallocateAndGrowWhenExceeded) {
-    Tweens().SetCapacity(16, 4);
-    EXPECT_GE(Tweens().TweenCapacity(), 512);  // never shrinks
+    TweenEngine::Get().SetCapacity(16, 4);
+    EXPECT_GE(TweenEngine::Get().TweenCapacity(), 512);  // never shrinks
     std::vector<Tween> many;
-    const int count = Tweens().TweenCapacity() + Tweens().SequenceCapacity() + 50;
+    const int count = TweenEngine::Get().TweenCapacity() + TweenEngine::Get().SequenceCapacity() + 50;
     for (int i = 0; i < count; ++i) many.push_back(Value(1, 1.0f));
     for (const Tween& t : many) EXPECT_TRUE(t.IsActive());
-    EXPECT_EQ(Tweens().ActiveCount(), count);
+    EXPECT_EQ(TweenEngine::Get().ActiveCount(), count);
     Seconds(1.1);
-    EXPECT_EQ(Tweens().ActiveCount(), 0);
+    EXPECT_EQ(TweenEngine::Get().ActiveCount(), 0);
 }
 
 TEST(TweenEngineLifetime, EachEngineHasItsOwnTweensAndOldHandlesReadInactive) {
@@ -441,7 +441,7 @@ TEST(TweenEngineLifetime, EachEngineHasItsOwnTweensAndOldHandlesReadInactive) {
     EXPECT_FALSE(old.IsActive());
     float b = 0;
     Tween fresh = DOFloat([&] { return b; }, [&](float v) { b = v; }, 1, 0.1f);
-    EXPECT_EQ(Tweens().ActiveCount(), 1);
+    EXPECT_EQ(TweenEngine::Get().ActiveCount(), 1);
     engine.StepFrames(10);
     EXPECT_EQ(b, 1);
     EXPECT_FALSE(fresh.IsActive());
@@ -449,12 +449,12 @@ TEST(TweenEngineLifetime, EachEngineHasItsOwnTweensAndOldHandlesReadInactive) {
 
 TEST(TweenEngineLifetime, AnEngineWithoutTweensGetsNoneMadeBehindItsBack) {
     Engine engine;
-    EXPECT_EQ(TweenEngine::CurrentOrNull(), nullptr);
+    EXPECT_EQ(TweenEngine::TryGet(), nullptr);
     SceneObject& o = SceneObject::Create("o");
     EXPECT_EQ(KillTweensOf(&o.GetTransform()), 0);
     EXPECT_FALSE(IsTweening(&o.GetTransform()));
     EXPECT_FALSE(Tween().IsActive());
-    EXPECT_EQ(TweenEngine::CurrentOrNull(), nullptr);
+    EXPECT_EQ(TweenEngine::TryGet(), nullptr);
     EXPECT_DEATH(DOMove(o.GetTransform(), {1, 0, 0}, 1), "");  // said in the log, which goes to stdout
 }
 

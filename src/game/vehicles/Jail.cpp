@@ -45,6 +45,9 @@ void Jail::Imprison(Prisoner* prisoner) {
     if (!prisoner) return;
     GameplayEvents::Get().OnPrisonerJailed.Invoke();
     OnImprisoningStart.Invoke();
+    // Prisoners are destroyed once they have served their time: their links go here, or a long shift
+    // would keep one for every prisoner ever taken in.
+    std::erase_if(_prisoners, [](const platform::Ref<Prisoner>& p) { return !p; });
     _prisoners.emplace_back(prisoner);
     prisoner->SendToJail(GetRandomPosition(), _exitPoint.Get(), _payPoint.Get(), _moneyStack.Get());
     if (RowDirector* row = _currentRowDirector.Get(); row && !row->HasPrisoner()) OnRowDirectorEmpty.Invoke();

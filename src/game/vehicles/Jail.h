@@ -30,7 +30,7 @@ public:
     void OpenDoor(float delay);
     void CloseDoor(float delay);
 
-    // Everyone taken in, in order.
+    // Those taken in, in order; one who is gone is dropped when the next is taken in.
     const std::vector<platform::Ref<Prisoner>>& Prisoners() const { return _prisoners; }
     RowDirector* CurrentRowDirector() const { return _currentRowDirector.Get(); }
     bool OfficerIsInTrigger() const { return _officerIsInTrigger; }

@@ -116,8 +116,9 @@ struct AnalyticsServiceSettings {
     // Lines waiting for the writer thread beyond this are dropped (and counted) rather than held: the
     // game never waits for the disk.
     std::size_t queueCapacity = 8192;
-    // How many of the latest calls RecentCalls keeps.
-    std::size_t keepInMemory = 2048;
+    // How many of the latest calls RecentCalls keeps. Only a few: the record on disk has them all, and a
+    // session sends a heatmap of some 3 KB every minute, so a longer memory would grow for hours of play.
+    std::size_t keepInMemory = 64;
 };
 
 // Our stand-in for the three services. Every call becomes one JSON line, appended on a writer thread:

@@ -162,7 +162,27 @@ TEST_F(JailTest, APrisonerWalksToPayPaysHisLevelsNotesServesHisTimeAndIsGone) {
     EXPECT_TRUE(gone) << "he has 20 s to walk out";
     ASSERT_TRUE(FramesUntil([&] { return !gone; }, 3)) << "removed 20 s after leaving the cell";
     EXPECT_EQ(imprisonSet, 1) << "being let go raises nothing";
-    EXPECT_EQ(On<Jail>("Jail")->Prisoners().size(), 1u) << "the list of those taken in is never shortened";
+}
+
+// A long shift sends the jail a thousand prisoners, each destroyed once he has served his time: the jail
+// must not keep a link to every one of them.
+TEST_F(JailTest, TheJailLetsGoOfPrisonersThatAreGone) {
+    BuildWithPrisoners(0);
+    Jail* jail = On<Jail>("Jail");
+    Prisoner* staying = SpawnPrisoner("Staying", Vec3(-1, 0, -1));
+    jail->Imprison(staying);
+    for (int i = 0; i < 40; ++i) {
+        Prisoner* p = SpawnPrisoner("P" + std::to_string(i), Vec3(-2, 0, -1));
+        jail->Imprison(p);
+        Frames(1);
+        platform::Engine::Destroy(p->GetSceneObject());
+        Frames(1);
+    }
+    Prisoner* last = SpawnPrisoner("Last", Vec3(-2, 0, -1));
+    jail->Imprison(last);
+    ASSERT_EQ(jail->Prisoners().size(), 2u);
+    EXPECT_EQ(jail->Prisoners()[0].Get(), staying) << "those still about stay, in order";
+    EXPECT_EQ(jail->Prisoners()[1].Get(), last);
 }
 
 TEST_F(JailTest, PrisonersJumpOutOfTheCarSideBySideAndJoinTheRowOnLanding) {

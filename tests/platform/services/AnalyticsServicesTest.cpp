@@ -5,6 +5,7 @@
 #include "platform/services/AnalyticsServices.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -98,6 +99,37 @@ TEST_F(AnalyticsServicesTest, EveryCallIsOneJsonLineInAFreshFileOfItsLaunch) {
     again->Flush();
     EXPECT_EQ(Lines(dir / "analytics" / "events-3.jsonl").size(), 5u);
     EXPECT_EQ(Lines(dir / "analytics" / "events-3-2.jsonl").size(), 1u);
+    EXPECT_EQ(log.Warnings() + log.Errors(), 0);
+}
+
+// The game keeps one set of services for the whole session and sends a heatmap of 25 full-length texts
+// every minute: what they hold must stop growing, however long the session runs. The heap is measured
+// where the sanitizers leave malloc alone; the calls kept are counted everywhere.
+TEST_F(AnalyticsServicesTest, ALongSessionsCallsAreWrittenOutNotPiledUpInMemory) {
+    auto services = Make();
+    std::vector<Parameter> heatmap;
+    for (int i = 0; i < 25; ++i)
+        heatmap.push_back(Parameter::Text("map_" + std::to_string(i), std::string(100, '7')));
+    auto send = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            services->Firebase().LogEvent("heatmap", heatmap);
+            services->GameAnalytics().NewDesignEvent("PlayTimeReached: " + std::to_string(i));
+        }
+        services->Flush();
+    };
+    auto liveBytes = [] { return static_cast<long long>(mallinfo2().uordblks); };
+
+    send(300);
+    const size_t kept = services->RecentCalls()->size();
+    const long long before = liveBytes();
+    send(1000);
+    EXPECT_EQ(services->RecentCalls()->size(), kept);
+#if !defined(SS_SANITIZED)
+    // 1000 more heatmaps held would be some 3 MB; a few pages of the allocator's own come and go.
+    EXPECT_LT(liveBytes() - before, 64 * 1024);
+#endif
+    services->Flush();
+    EXPECT_EQ(Lines(dir / "analytics" / "events.jsonl").size(), 2600u) << "every call is still written";
     EXPECT_EQ(log.Warnings() + log.Errors(), 0);
 }
 

@@ -185,14 +185,16 @@ int DrawPacingPanel(Canvas& canvas, const PlotArea& area, const std::string& tit
             canvas.Text(from + 5, baseline, mark.label, kLabelSize, MarkColour(kind));
         }
     }
-    for (const auto& [mark, p] : drawn) DrawMarkShape(canvas, mark->kind, p);
     canvas.StrokeRect(area.left, area.top, area.right + 1, area.bottom + 1, kSoftInk);
+    for (const auto& [mark, p] : drawn) DrawMarkShape(canvas, mark->kind, p);
     return leftOut;
 }
 
 // ---- Heatmaps ---------------------------------------------------------------------------------
 
 constexpr float kPanelGap = 48;
+// HeatmapScript counts the officer in the city grid from here up, in the base grid below.
+constexpr float kGridsMeetAtZ = -3;
 constexpr float kTitleHeight = 84;
 constexpr float kLegendHeight = 96;
 
@@ -445,6 +447,16 @@ HeatmapPicture DrawHeatmap(Grid grid, const ScenePlan& plan, const Record& recor
                 hi = glm::max(hi, glm::max(c0, c1));
             }
         canvas.StrokeRect(lo.x, lo.y, hi.x + 1, hi.y + 1, kSoftInk);
+        // Where the game switches grids: a place is counted in one only, whatever the other's cells cover.
+        const float y = p->ToPixel(0, kGridsMeetAtZ).y;
+        if (y > p->top && y < p->top + p->height) {
+            canvas.DashedLine({p->left, y}, {p->left + p->width, y}, 1.5f, 6, kInk.WithAlpha(170));
+            const std::string note =
+                fmt::format("z = {:g}: the city grid counts above, the base grid below", kGridsMeetAtZ);
+            const float x = p->left + p->width - 6 - canvas.TextWidth(note, 11);
+            canvas.FillRect(x - 3, y + 3, p->left + p->width - 3, y + 18, Rgba{255, 255, 255, 190});
+            canvas.Text(x, y + 14, note, 11, kInk);
+        }
         canvas.StrokeRect(p->left, p->top, p->left + p->width, p->top + p->height, kGrid);
     }
 

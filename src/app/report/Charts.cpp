@@ -187,6 +187,9 @@ int DrawPacingPanel(Canvas& canvas, const PlotArea& area, const std::string& tit
     }
     canvas.StrokeRect(area.left, area.top, area.right + 1, area.bottom + 1, kSoftInk);
     for (const auto& [mark, p] : drawn) DrawMarkShape(canvas, mark->kind, p);
+    if (drawn.empty())
+        canvas.Text(area.left + 4, area.top - 12,
+                    "no purchase, unlock, level-up or tutorial step recorded here", 13, kSoftInk);
     return leftOut;
 }
 
@@ -280,6 +283,10 @@ PacingPicture DrawPacing(const Record& record, const Timeline& timeline) {
                 fmt::format("{} launch{}, {} of game time, {:.0f} held at the end", record.launches.size(),
                             record.launches.size() == 1 ? "" : "es", FormatGameTime(timeline.end), endMoney),
                 15, kSoftInk, Align::Right);
+    canvas.Text(
+        kPacingWidth - 40, 62,
+        fmt::format("the money held as noted on each recorded call ({} samples)", timeline.money.size()), 13,
+        kSoftInk, Align::Right);
     // The legend.
     float x = 40;
     for (MarkKind kind : {MarkKind::Purchase, MarkKind::Unlock, MarkKind::LevelUp, MarkKind::TutorialStep}) {

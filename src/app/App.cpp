@@ -3,6 +3,7 @@
 #include "app/RunReport.h"
 #include "app/WindowedRunner.h"
 #include "app/bot/AutoplayBot.h"
+#include "app/report/AnalyticsReport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,7 +105,52 @@ std::optional<std::string> WhyRefused(const Options& options, const std::filesys
     return std::nullopt;
 }
 
+// Why the analytics report may not be written into `outDir`: the data directory itself, or a place
+// among the game's own files there (the save and everything named from it, the preferences, the
+// analytics record), where its pictures would sit among, or replace, what the game reads back.
+std::optional<std::string> WhyReportOutRefused(const std::filesystem::path& dataDir,
+                                               const std::filesystem::path& outDir) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dataDir, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return fmt::format("the data directory {} is not a directory", dataDir.string());
+    const std::filesystem::path dir = Resolved(dataDir);
+    const std::filesystem::path out = Resolved(outDir);
+    if (out == dir) return fmt::format("--out {} names the data directory itself", outDir.string());
+    const std::filesystem::path inside = out.lexically_relative(dir);
+    if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+    const std::filesystem::path first = *inside.begin();
+    const std::filesystem::path ownFiles[] = {SaveSystem::Internal::InternalSaveHandler::kSaveFileName,
+                                              platform::KeyValueStore::kFileName, "analytics"};
+    for (const auto& own : ownFiles)
+        if (platform::IsNameDerivedFrom(first, own))
+            return fmt::format("--out {} is inside {}, which the game keeps in its data directory {}",
+                               outDir.string(), first.string(), dir.string());
+    return std::nullopt;
+}
+
 }  // namespace
+
+int AnalyticsReport(const Options& options, const std::filesystem::path& outDir) {
+    platform::log::Level level;
+    if (!platform::log::ParseLevel(options.logLevel, level)) {
+        platform::log::Error("unknown log level '{}'", options.logLevel);
+        return 2;
+    }
+    platform::log::SetLevel(level);
+    if (!options.dataDir.empty()) platform::SetDataDirectoryOverride(options.dataDir);
+    const std::filesystem::path dataDir = platform::ChosenDataDirectory();
+    if (auto why = WhyReportOutRefused(dataDir, outDir)) {
+        platform::log::Error("refusing to write the analytics report: {}", *why);
+        return kRefusedExitCode;
+    }
+    report::ReportSettings settings;
+    settings.dataDir = dataDir;
+    settings.outDir = outDir;
+    settings.assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    if (!options.sceneFile.empty()) settings.scene = options.sceneFile;
+    return report::WriteAnalyticsReport(settings);
+}
 
 std::filesystem::path DefaultAssetsDir() {
     if (const char* env = std::getenv("SHIELDSTATION_ASSETS_DIR"); env && *env) return env;

@@ -77,6 +77,10 @@ int Run(const Options& options);
 // Loads every scene, prefab and asset file and prints all errors; 0 when there are none.
 int CheckAssets(const std::filesystem::path& assetsDir);
 
+// Writes the analytics report of the data directory (--data-dir, or the default one) into `outDir`;
+// refused (kRefusedExitCode) when `outDir` is the data directory or one of the game's own files in it.
+int AnalyticsReport(const Options& options, const std::filesystem::path& outDir);
+
 // The assets folder: the source tree's by default, overridable by SHIELDSTATION_ASSETS_DIR.
 std::filesystem::path DefaultAssetsDir();
 

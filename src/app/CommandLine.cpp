@@ -88,6 +88,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         cli.add_subcommand("check-assets", "load every scene, prefab and asset file and report all errors");
     // Options may stand after the subcommand too: `check-assets --assets DIR`.
     check->fallthrough();
+    auto* analytics = cli.add_subcommand(
+        "analytics-report",
+        "write pictures (heatmaps, pacing) and a summary of the analytics recorded in the data directory");
+    analytics
+        ->add_option(
+            "--out", result.reportOutDir,
+            "the directory to write heatmap-city.png, heatmap-base.png, pacing.png and summary.txt into")
+        ->required()
+        ->check([](const std::string& text) -> std::string {
+            return text.empty() ? "must name a directory (it is empty)" : "";
+        });
+    analytics->fallthrough();
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -102,7 +114,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (*framesOpt) options.frames = frames;
     if (!windowSize.empty())
         std::sscanf(windowSize.c_str(), "%d%*c%d", &options.windowWidth, &options.windowHeight);
-    result.command = check->parsed() ? CommandLine::Command::CheckAssets : CommandLine::Command::Play;
+    result.command = check->parsed()       ? CommandLine::Command::CheckAssets
+                     : analytics->parsed() ? CommandLine::Command::AnalyticsReport
+                                           : CommandLine::Command::Play;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the game binary: what to do and with which options. Kept apart from main() so
 // the tests and the command-line fuzzer read arguments exactly as the binary does.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,14 @@ namespace app {
 
 struct CommandLine {
     enum class Command {
-        Play,         // run the game (windowed or headless)
-        CheckAssets,  // check every data file
-        Exit,         // --help, or arguments that were refused: exit with `exitCode`
+        Play,             // run the game (windowed or headless)
+        CheckAssets,      // check every data file
+        AnalyticsReport,  // turn the data directory's analytics record into pictures and a summary
+        Exit,             // --help, or arguments that were refused: exit with `exitCode`
     };
     Command command = Command::Exit;
     Options options;
+    std::filesystem::path reportOutDir;  // analytics-report --out
     int exitCode = 0;
 };
 

@@ -1,4 +1,4 @@
-// shieldstation: play the game, or check its data files.
+// shieldstation: play the game, check its data files, or report on its analytics record.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
             return line.exitCode;
         case app::CommandLine::Command::CheckAssets:
             return app::CheckAssets(line.options.assetsDir);
+        case app::CommandLine::Command::AnalyticsReport:
+            return app::AnalyticsReport(line.options, line.reportOutDir);
         case app::CommandLine::Command::Play:
             break;
     }

@@ -3,9 +3,11 @@
 #include <charconv>
 
 #include "game/analytics/HeatmapScript.h"
+#include "game/economy/Resource.h"
 #include "game/foundation/KelvoLogger.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/core/Engine.h"
+#include "platform/reflect/AssetDatabase.h"
 #include "platform/services/InternetReachability.h"
 #include "platform/storage/DataDirectory.h"
 
@@ -61,6 +63,12 @@ void EventsManager::Awake() {
         settings.dependencyCheckResult = _settings->DependencyCheckResult();
     }
     _services = platform::analytics::MakeAnalyticsServices(settings);
+    // Every line of the record notes the money held, so a report can draw the game's pacing from it.
+    if (Resource* found = platform::AssetDatabase::Instance().Find<Resource>("Money"))
+        _services->SetMoneyHeld([money = platform::Ref<Resource>(found)]() -> std::optional<double> {
+            if (!money) return std::nullopt;
+            return money->Amount();
+        });
     _services->GameAnalytics().Initialize();
     // The answer comes on the service's thread: only the flags are written there (and the log).
     platform::analytics::IFirebaseAnalytics* firebase = &_services->Firebase();

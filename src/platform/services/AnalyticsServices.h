@@ -89,6 +89,9 @@ struct RecordedCall {
     std::string call;
     std::string name;
     std::vector<Parameter> parameters;
+    // The money the player held when the call was made, when the game told the services how to read
+    // it (SetMoneyHeld): the reports draw the game's pacing from it.
+    std::optional<double> money;
 };
 
 class AnalyticsServices {
@@ -100,6 +103,10 @@ public:
     // The latest calls, oldest first, when the services keep them (the recording stand-in does); null
     // otherwise. Main thread only.
     virtual const std::deque<RecordedCall>* RecentCalls() const { return nullptr; }
+    // How to read the money the player holds, for the record's lines: called on the main thread as
+    // each call is recorded; nothing when it cannot be told (that line carries no money). A real
+    // service has no use for it and may ignore it.
+    virtual void SetMoneyHeld(std::function<std::optional<double>()> moneyHeld) { (void)moneyHeld; }
     // Waits until every call made so far is on disk (or has failed to get there). For the end of a
     // run and for tests; never called while playing.
     virtual void Flush() {}
@@ -123,7 +130,8 @@ struct AnalyticsServiceSettings {
 
 // Our stand-in for the three services. Every call becomes one JSON line, appended on a writer thread:
 //   {"time": 61.02, "gameTime": 61.02, "service": "firebase", "call": "logEvent", "name": "playtime",
-//    "parameters": {"time": 1, "internet_connection": "ReachableViaLocalAreaNetwork"}}
+//    "parameters": {"time": 1, "internet_connection": "ReachableViaLocalAreaNetwork"}, "money": 140}
+// ("money" only once the game has set SetMoneyHeld.)
 // A directory that cannot be written is reported once; the game plays on and the lines go nowhere.
 // The services' documented limits are enforced as the services enforce them, each breach logged as an
 // error (AnalyticsLimits.h):

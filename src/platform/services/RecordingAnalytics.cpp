@@ -63,6 +63,7 @@ std::string ToJsonLine(const RecordedCall& call) {
         std::visit([&](const auto& v) { parameters[p.name] = v; }, p.value);
     Json line = {{"time", call.time}, {"gameTime", call.gameTime}, {"service", call.service},
                  {"call", call.call}, {"name", call.name},         {"parameters", std::move(parameters)}};
+    if (call.money) line["money"] = *call.money;
     // Invalid UTF-8 in a name must not stop the line from being written.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -82,6 +83,7 @@ std::optional<RecordedCall> FromJsonLine(std::string_view text) {
     if (auto it = line.find("time"); it != line.end() && it->is_number()) call.time = it->get<double>();
     if (auto it = line.find("gameTime"); it != line.end() && it->is_number())
         call.gameTime = it->get<double>();
+    if (auto it = line.find("money"); it != line.end() && it->is_number()) call.money = it->get<double>();
     if (auto it = line.find("parameters"); it != line.end() && it->is_object()) {
         for (const auto& [name, value] : it->items()) {
             if (value.is_string())
@@ -233,6 +235,9 @@ public:
     IFirebaseAnalytics& Firebase() override { return *this; }
     IPublisherAnalytics& DefaultAnalytics() override { return *this; }
     const std::deque<RecordedCall>* RecentCalls() const override { return &_recent; }
+    void SetMoneyHeld(std::function<std::optional<double>()> moneyHeld) override {
+        _moneyHeld = std::move(moneyHeld);
+    }
     void Flush() override { _writer.Flush(); }
 
 private:
@@ -303,7 +308,8 @@ private:
                               service,
                               call,
                               std::move(name),
-                              std::move(parameters)};
+                              std::move(parameters),
+                              _moneyHeld ? _moneyHeld() : std::nullopt};
         _writer.Add(ToJsonLine(recorded));
         if (_settings.keepInMemory == 0) return;
         if (_recent.size() == _settings.keepInMemory) _recent.pop_front();
@@ -312,6 +318,7 @@ private:
 
     const AnalyticsServiceSettings _settings;
     std::deque<RecordedCall> _recent;
+    std::function<std::optional<double>()> _moneyHeld;
     LineWriter _writer;
     std::atomic<bool> _appMade{false};
     std::mutex _checkMutex;

@@ -1,5 +1,6 @@
-// PNG writing for screenshots: encoded in memory with stb_image_write, then written with the checked
-// atomic writer, so a full disk or a pipe in the file's place is an error and never a cut-off picture.
+// PNG writing (screenshots, the analytics report): encoded in memory with stb_image_write, then written with
+// the checked atomic writer, so a full disk or a pipe in the file's place is an error and never a cut-off
+// picture.
 #include <string>
 
 #include "platform/core/Log.h"
@@ -22,22 +23,22 @@ void AppendBytes(void* context, void* data, int size) {
 
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
-        log::Error("screenshot: no picture to write to {}", file.string());
+        log::Error("PNG: no picture to write to {}", file.string());
         return false;
     }
     std::string png;
     if (!stbi_write_png_to_func(&AppendBytes, &png, width, height, 4, rgba.data(), width * 4)) {
-        log::Error("screenshot: cannot encode the picture for {}", file.string());
+        log::Error("PNG: cannot encode the picture for {}", file.string());
         return false;
     }
     std::string error;
     AtomicWriteOptions options;
     options.keepBackup = false;  // a picture, not progress: the previous one is not worth keeping
     if (!WriteTextFileAtomic(file, png, options, &error)) {
-        log::Error("screenshot: {}", error);
+        log::Error("PNG: {}", error);
         return false;
     }
-    log::Info("screenshot written to {}", file.string());
+    log::Info("picture written to {}", file.string());
     return true;
 }
 

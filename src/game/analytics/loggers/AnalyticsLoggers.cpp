@@ -235,14 +235,33 @@ void Analytics_TutorialTargetCompleteEventLogger::Awake() {
     auto* target = GetSceneObject().GetComponent<TutorialTargetBase>();
     if (!target)
         return ReportMissing(*this, "Analytics_TutorialTargetCompleteEventLogger", "tutorial target");
+    _target.Reset(target);
     target->Activated.AddListener(this, &Analytics_TutorialTargetCompleteEventLogger::HandleActivated);
     target->Completed.AddListener(this, &Analytics_TutorialTargetCompleteEventLogger::HandleCompleted);
 }
 
-void Analytics_TutorialTargetCompleteEventLogger::HandleActivated() {
+void Analytics_TutorialTargetCompleteEventLogger::Update() {
+    const TutorialTargetBase* target = _target.Get();
+    if (!target) return;
+    if (!target->IsActive())
+        _startReported = false;
+    else if (!_startReported)
+        ReportStarted();
+}
+
+void Analytics_TutorialTargetCompleteEventLogger::ReportStarted() {
+    _startReported = true;
     if (EventsManager* events = EventsManager::instance()) events->EventTutorialStepStarted(_logId);
 }
 
+void Analytics_TutorialTargetCompleteEventLogger::HandleActivated() {
+    if (!_startReported) ReportStarted();
+}
+
+// A target done in the frame it was activated is still active here (the step moves on after its
+// listeners): its start goes out first, so no completed step lacks its start.
 void Analytics_TutorialTargetCompleteEventLogger::HandleCompleted() {
+    if (const TutorialTargetBase* target = _target.Get(); target && target->IsActive() && !_startReported)
+        ReportStarted();
     if (EventsManager* events = EventsManager::instance()) events->EventTutorialStepCompleted(_logId);
 }

@@ -172,10 +172,14 @@ private:
 };
 
 // The tutorial step whose first target is on the same object: started when the target activates,
-// completed when it is done.
+// completed when it is done. Targets that only listen while active (a volume, a button) raise no
+// Activated of their own, so their activation is seen by its state instead: every step reports its
+// start once per activation, whichever kind of target begins it.
+class TutorialTargetBase;
 class Analytics_TutorialTargetCompleteEventLogger : public platform::Behaviour {
 public:
     void Awake() override;
+    void Update() override;
     void HandleActivated();
     void HandleCompleted();
 
@@ -184,5 +188,10 @@ public:
     }
 
 private:
+    void ReportStarted();
+
     std::string _logId;
+    platform::Ref<TutorialTargetBase> _target;
+    // The current activation's start has gone out.
+    bool _startReported = false;
 };

@@ -164,4 +164,162 @@ TEST_F(AnalyticsLoggersTest, EachLoggerReportsTheEventItWatchesWithItsPath) {
     EXPECT_EQ(Events(), Pieces{});
 }
 
+TEST_F(AnalyticsLoggersTest, PaymentsIntoAPadGoOutAsOneSpendEventAfterTheDelayOrAtOnceWhenThePadGoes) {
+    const std::string spend = R"({"type": "Analytics_ResourceSpendLogger", "_logId": "_table_2/table_bought"})";
+    Launch(Pad("Pad", spend) + "," + Pad("Gone", spend));
+    auto& pad = Component<Demo_MoneyCollector>("Pad");
+    pad.OnValueReceived().Invoke(30);
+    Seconds(1.5);
+    pad.OnValueReceived().Invoke(20);
+    Seconds(1.9);
+    EXPECT_EQ(Events(), Pieces{}) << "the delay runs from the last payment";
+    Seconds(0.2);
+    EXPECT_EQ(Events(), Pieces{"spend_virtual_currency level_name=V1_table_2 promotion_name=table_bought currency=50"});
+    Seconds(5);
+    EXPECT_EQ(Events(), Pieces{}) << "nothing more was paid";
+
+    Component<Demo_MoneyCollector>("Gone").OnValueReceived().Invoke(40);
+    Frames(1);
+    engine.FindObject("Gone")->SetActive(false);
+    EXPECT_EQ(Events(), Pieces{"spend_virtual_currency level_name=V1_table_2 promotion_name=table_bought currency=40"});
+    engine.FindObject("Gone")->SetActive(true);
+    Seconds(3);
+    EXPECT_EQ(Events(), Pieces{}) << "what was sent on disabling is not sent again";
+}
+
+TEST_F(AnalyticsLoggersTest, ATutorialStepReportsItsStartOnceAndThenItsCompletionWhateverKindOfTargetBeginsIt) {
+    Launch(R"({"name": "Volume", "components": [{"type": "BoxCollider", "isTrigger": true},
+                {"type": "SimpleTrigger", "_triggerType": "Component", "_stringValue": "Player"},
+                {"type": "TutorialTargetEnterTrigger", "_trigger": {"ref": "Volume", "component": "SimpleTrigger"}},
+                {"type": "Analytics_TutorialTargetCompleteEventLogger", "_logId": "_tutorial/2/step_02_drop_broken_shield"}]},
+              {"name": "Ram", "components": [{"type": "TutorialTarget_DestroyCar"},
+                {"type": "Analytics_TutorialTargetCompleteEventLogger", "_logId": "_tutorial/6/step_06_destroy_car"}]})");
+    // A volume target raises no Activated of its own: its start is seen from its state.
+    auto& volume = Component<TutorialTargetEnterTrigger>("Volume");
+    volume.Activate();
+    Frames(3);
+    volume.Complete();
+    volume.Deactivate();
+    Frames(1);
+    // With no enemy car about, the car target is done the moment it is activated.
+    Component<TutorialTarget_DestroyCar>("Ram").Activate();
+    Frames(2);
+    EXPECT_EQ(Events(), (Pieces{
+                            "level_start level_name=V1_tutorial promotion_name=step_02_drop_broken_shield",
+                            "level_end level_name=V1_tutorial promotion_name=step_02_drop_broken_shield",
+                            "level_start level_name=V1_tutorial promotion_name=step_06_destroy_car",
+                            "level_end level_name=V1_tutorial promotion_name=step_06_destroy_car",
+                        }));
+    // A quit step begins again on the next activation.
+    volume.Activate();
+    Frames(1);
+    EXPECT_EQ(Events(), Pieces{"level_start level_name=V1_tutorial promotion_name=step_02_drop_broken_shield"});
+}
+
+TEST_F(AnalyticsLoggersTest, ADestroyedEnemyCarReportsWhatAllItsCriminalsAreWorth) {
+    Launch(R"({"name": "Criminal", "components": [{"type": "PrisonerResourceLevelHandler",
+                "prisonerResourceLevels": [{"XP": 5}, {"XP": 25}]}]},
+              {"name": "Loggers", "components": [{"type": "Analytics_BadCarDestroyLogger",
+                "_handlerTemplate": {"ref": "Criminal", "component": "PrisonerResourceLevelHandler"}}]},
+              {"name": "Car", "components": [{"type": "EnemyCar", "_enemyAmount": 3, "_dropLevelEnemies": 2}]},
+              {"name": "Beyond", "components": [{"type": "EnemyCar", "_enemyAmount": 2, "_dropLevelEnemies": 4}]})");
+    EnemyCar::OnEnemyCarDeath.Invoke(&Component<EnemyCar>("Car"));
+    EXPECT_EQ(log.Count(spdlog::level::info, "Logging XP:75 Enemies:3"), 1);
+    // A level the template has no record for: the destruction still counts, its worth unknown.
+    EnemyCar::OnEnemyCarDeath.Invoke(&Component<EnemyCar>("Beyond"));
+    EXPECT_EQ(log.Errors("no experience record for criminal level 4"), 1);
+    EXPECT_EQ(Events(), (Pieces{"car_destroyed exp=75 number_of_passengers=3",
+                                "car_destroyed exp=0 number_of_passengers=2"}));
+}
+
+TEST_F(AnalyticsLoggersTest, GettingIntoAndOutOfTheCarReportsTheNewStateAndTheTimeSpentInTheOld) {
+    Launch(R"({"name": "PoliceCar", "components": [{"type": "Car"}]},
+              {"name": "Officer", "components": [{"type": "Analytics_PlayerStateLogger",
+                "_playerCar": {"ref": "PoliceCar", "component": "Car"}}]})");
+    auto& car = Component<Car>("PoliceCar");
+    Seconds(12.5);
+    car.OnDriverEnter.Invoke();
+    Seconds(3);
+    car.OnDriverExit.Invoke();
+    const std::vector<std::string> got = Events();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "player_state state=car duration=0");
+    EXPECT_EQ(got[2], "player_state state=foot duration=0");
+    // Frames of 1/60 s: the time is whole frames, within one of the seconds played.
+    auto duration = [](const std::string& e) { return std::stod(e.substr(e.rfind('=') + 1)); };
+    EXPECT_EQ(got[1].rfind("player_state state=foot duration=", 0), 0u);
+    EXPECT_NEAR(duration(got[1]), 12.5, 1.0 / 30);
+    EXPECT_EQ(got[3].rfind("player_state state=car duration=", 0), 0u);
+    EXPECT_NEAR(duration(got[3]), 3.0, 1.0 / 30);
+}
+
+TEST_F(AnalyticsLoggersTest, AnOfficerStillLongerThanTheThresholdIsIdleOnceAndActiveWhenHeMovesAgain) {
+    Launch(R"({"name": "Officer", "components": [{"type": "CharacterController"},
+                {"type": "CharacterControllerDirection", "_characterController": {"ref": "Officer"}},
+                {"type": "PlayerStateEventCaller", "_logTimeThreshold": 10,
+                 "_controller": {"ref": "Officer", "component": "CharacterControllerDirection"}}]})");
+    auto& controller = Component<CharacterControllerDirection>("Officer");
+    Seconds(9.5);
+    EXPECT_EQ(Events(), Pieces{});
+    Seconds(1);
+    EXPECT_EQ(Events(), Pieces{"player_state state=idle duration=0"});
+    Seconds(20);
+    EXPECT_EQ(Events(), Pieces{}) << "once per still period";
+    controller.SetMoveIntensity(1);
+    Frames(1);
+    EXPECT_EQ(Events(), Pieces{"player_state state=active duration=0"});
+    // A short stop is neither idle nor, when he moves on, active.
+    Seconds(5);
+    controller.SetMoveIntensity(0);
+    Seconds(3);
+    controller.SetMoveIntensity(1);
+    Seconds(1);
+    EXPECT_EQ(Events(), Pieces{});
+}
+
+TEST_F(AnalyticsLoggersTest, TheFrameRateSamplesReachTheManagerTwiceASecondAndItsMinuteReport) {
+    Launch(R"({"name": "Fps", "components": [{"type": "FpsEventLoger"}]})");
+    EventsManager& m = *EventsManager::instance();
+    Seconds(2.01);
+    EXPECT_EQ(m.fpsCounter, 4);
+    // Headless frames are 1/60 s; half a second of them adds up to a hair less, so a sample takes one
+    // frame more and is truncated to 59.
+    EXPECT_GE(m.fpsSum, 4u * 59u);
+    EXPECT_LE(m.fpsSum, 4u * 60u);
+    Seconds(60);
+    std::vector<std::string> fps;
+    for (const std::string& e : Events())
+        if (e.rfind("fps ", 0) == 0) fps.push_back(e);
+    ASSERT_EQ(fps.size(), 1u);
+    EXPECT_TRUE(fps[0] == "fps fps_count=59" || fps[0] == "fps fps_count=60") << fps[0];
+    EXPECT_LE(m.fpsCounter, 5) << "the report starts the samples over: only the last two seconds' are left";
+    EXPECT_EQ(log.Count(spdlog::level::info, "Could not send fps data"), 0);
+}
+
+// Each path is reported once per installation: the record goes with the save.
+TEST_F(AnalyticsLoggersTest, AFirstAppearanceIsReportedOnceAlsoAcrossARestart) {
+    const std::string objects = R"({"name": "Record", "components": [{"type": "Analytics_UnlockLogSaveManager"}]},
+        {"name": "Plot", "components": [{"type": "Analytics_ObjectFirstTimeAppearEventLogger",
+                                         "_logId": "_table_3/table_bought_locked"}]})";
+    Launch(objects);
+    // Enabled as the scene was built, before the services were ready: held, then sent with the start's.
+    _from = 0;
+    std::vector<std::string> unlocks;
+    for (const std::string& e : Events())
+        if (e.rfind("level_start", 0) == 0) unlocks.push_back(e);
+    EXPECT_EQ(unlocks, Pieces{"level_start level_name=V1_table_3 promotion_name=table_bought_locked"});
+    platform::SceneObject& plot = *engine.FindObject("Plot");
+    plot.SetActive(false);
+    plot.SetActive(true);
+    EXPECT_EQ(Events(), Pieces{});
+    Play(1.5);  // an auto-save cycle
+
+    // The events manager survives scene loads; a restart of the game starts a new one as well.
+    DestroyAll();
+    Launch(objects);
+    _from = 0;
+    for (const std::string& e : Events()) EXPECT_NE(e.rfind("level_start", 0), 0u) << e;
+    EXPECT_TRUE(Component<Analytics_UnlockLogSaveManager>("Record").Data().Unlocks.at("_table_3/table_bought_locked"));
+}
+
 }  // namespace

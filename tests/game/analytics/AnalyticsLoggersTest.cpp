@@ -94,7 +94,8 @@ protected:
         std::vector<std::string> out;
         const auto& recent = *EventsManager::instance()->Services().RecentCalls();
         for (size_t i = _from; i < recent.size(); ++i)
-            if (recent[i].service == "firebase" && recent[i].call == "logEvent") out.push_back(Describe(recent[i]));
+            if (recent[i].service == "firebase" && recent[i].call == "logEvent")
+                out.push_back(Describe(recent[i]));
         _from = recent.size();
         return out;
     }
@@ -109,7 +110,8 @@ protected:
     static std::string Pad(const std::string& name, const std::string& loggers) {
         return R"({"name": ")" + name + R"(", "components": [
             {"type": "Demo_MoneyCollector", "_resource": {"asset": "Money"},
-             "_neededValue": {"useValue": true, "_value": 100}}, )" + loggers + "]}";
+             "_neededValue": {"useValue": true, "_value": 100}}, )" +
+               loggers + "]}";
     }
 
     size_t _from = 0;
@@ -118,7 +120,8 @@ protected:
 using Pieces = std::vector<std::string>;
 
 TEST_F(AnalyticsLoggersTest, EachLoggerReportsTheEventItWatchesWithItsPath) {
-    Launch(Pad("Pad", R"({"type": "Analytics_ObjectBoughtEventLogger", "_logId": "_table_2/table_bought"})") + R"(,
+    Launch(Pad("Pad", R"({"type": "Analytics_ObjectBoughtEventLogger", "_logId": "_table_2/table_bought"})") +
+           R"(,
         {"name": "Bought", "components": [{"type": "UnlockableObject", "_databaseId": "u_bought"},
             {"type": "Analytics_ObjectUnlockEventLogger", "_eventType": "Buy", "_logId": "_vehicles/tank"}]},
         {"name": "Unlocked", "components": [{"type": "UnlockableObject", "_databaseId": "u_unlocked"},
@@ -137,12 +140,15 @@ TEST_F(AnalyticsLoggersTest, EachLoggerReportsTheEventItWatchesWithItsPath) {
     Component<UnlockableObject>("Unlocked").Unlock();
     // A restored unlock was reported when it happened.
     Component<UnlockableObject>("Unlocked").Unlock(true);
-    std::vector<Demo_MoneyObject*> notes{&Component<Demo_MoneyObject>("Note1"), &Component<Demo_MoneyObject>("Note2")};
+    std::vector<Demo_MoneyObject*> notes{&Component<Demo_MoneyObject>("Note1"),
+                                         &Component<Demo_MoneyObject>("Note2")};
     Component<MoneyStack>("Pile").OnGiveObjects().Invoke(notes);
     // An empty pile's hand-over earned nothing.
     Component<MoneyStack>("Pile").OnGiveObjects().Invoke({});
     GameplayEvents::Get().OnLevelUp.Invoke(2);
-    auto& upgrades = platform::AssetDatabase::Instance().Find<StatSystem::StatUpgradeSystem>("StatUpgradeSystem")->Upgrades();
+    auto& upgrades = platform::AssetDatabase::Instance()
+                         .Find<StatSystem::StatUpgradeSystem>("StatUpgradeSystem")
+                         ->Upgrades();
     for (auto& data : upgrades) {
         data.SetCurrentUpgradeIndex(1);
         data.OnUpgrade.Invoke();
@@ -165,7 +171,8 @@ TEST_F(AnalyticsLoggersTest, EachLoggerReportsTheEventItWatchesWithItsPath) {
 }
 
 TEST_F(AnalyticsLoggersTest, PaymentsIntoAPadGoOutAsOneSpendEventAfterTheDelayOrAtOnceWhenThePadGoes) {
-    const std::string spend = R"({"type": "Analytics_ResourceSpendLogger", "_logId": "_table_2/table_bought"})";
+    const std::string spend =
+        R"({"type": "Analytics_ResourceSpendLogger", "_logId": "_table_2/table_bought"})";
     Launch(Pad("Pad", spend) + "," + Pad("Gone", spend));
     auto& pad = Component<Demo_MoneyCollector>("Pad");
     pad.OnValueReceived().Invoke(30);
@@ -174,20 +181,23 @@ TEST_F(AnalyticsLoggersTest, PaymentsIntoAPadGoOutAsOneSpendEventAfterTheDelayOr
     Seconds(1.9);
     EXPECT_EQ(Events(), Pieces{}) << "the delay runs from the last payment";
     Seconds(0.2);
-    EXPECT_EQ(Events(), Pieces{"spend_virtual_currency level_name=V1_table_2 promotion_name=table_bought currency=50"});
+    EXPECT_EQ(Events(),
+              Pieces{"spend_virtual_currency level_name=V1_table_2 promotion_name=table_bought currency=50"});
     Seconds(5);
     EXPECT_EQ(Events(), Pieces{}) << "nothing more was paid";
 
     Component<Demo_MoneyCollector>("Gone").OnValueReceived().Invoke(40);
     Frames(1);
     engine.FindObject("Gone")->SetActive(false);
-    EXPECT_EQ(Events(), Pieces{"spend_virtual_currency level_name=V1_table_2 promotion_name=table_bought currency=40"});
+    EXPECT_EQ(Events(),
+              Pieces{"spend_virtual_currency level_name=V1_table_2 promotion_name=table_bought currency=40"});
     engine.FindObject("Gone")->SetActive(true);
     Seconds(3);
     EXPECT_EQ(Events(), Pieces{}) << "what was sent on disabling is not sent again";
 }
 
-TEST_F(AnalyticsLoggersTest, ATutorialStepReportsItsStartOnceAndThenItsCompletionWhateverKindOfTargetBeginsIt) {
+TEST_F(AnalyticsLoggersTest,
+       ATutorialStepReportsItsStartOnceAndThenItsCompletionWhateverKindOfTargetBeginsIt) {
     Launch(R"({"name": "Volume", "components": [{"type": "BoxCollider", "isTrigger": true},
                 {"type": "SimpleTrigger", "_triggerType": "Component", "_stringValue": "Player"},
                 {"type": "TutorialTargetEnterTrigger", "_trigger": {"ref": "Volume", "component": "SimpleTrigger"}},
@@ -213,7 +223,8 @@ TEST_F(AnalyticsLoggersTest, ATutorialStepReportsItsStartOnceAndThenItsCompletio
     // A quit step begins again on the next activation.
     volume.Activate();
     Frames(1);
-    EXPECT_EQ(Events(), Pieces{"level_start level_name=V1_tutorial promotion_name=step_02_drop_broken_shield"});
+    EXPECT_EQ(Events(),
+              Pieces{"level_start level_name=V1_tutorial promotion_name=step_02_drop_broken_shield"});
 }
 
 TEST_F(AnalyticsLoggersTest, ADestroyedEnemyCarReportsWhatAllItsCriminalsAreWorth) {
@@ -298,7 +309,8 @@ TEST_F(AnalyticsLoggersTest, TheFrameRateSamplesReachTheManagerTwiceASecondAndIt
 
 // Each path is reported once per installation: the record goes with the save.
 TEST_F(AnalyticsLoggersTest, AFirstAppearanceIsReportedOnceAlsoAcrossARestart) {
-    const std::string objects = R"({"name": "Record", "components": [{"type": "Analytics_UnlockLogSaveManager"}]},
+    const std::string objects =
+        R"({"name": "Record", "components": [{"type": "Analytics_UnlockLogSaveManager"}]},
         {"name": "Plot", "components": [{"type": "Analytics_ObjectFirstTimeAppearEventLogger",
                                          "_logId": "_table_3/table_bought_locked"}]})";
     Launch(objects);
@@ -319,7 +331,8 @@ TEST_F(AnalyticsLoggersTest, AFirstAppearanceIsReportedOnceAlsoAcrossARestart) {
     Launch(objects);
     _from = 0;
     for (const std::string& e : Events()) EXPECT_NE(e.rfind("level_start", 0), 0u) << e;
-    EXPECT_TRUE(Component<Analytics_UnlockLogSaveManager>("Record").Data().Unlocks.at("_table_3/table_bought_locked"));
+    EXPECT_TRUE(Component<Analytics_UnlockLogSaveManager>("Record").Data().Unlocks.at(
+        "_table_3/table_bought_locked"));
 }
 
 }  // namespace

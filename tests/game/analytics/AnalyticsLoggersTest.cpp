@@ -335,4 +335,24 @@ TEST_F(AnalyticsLoggersTest, AFirstAppearanceIsReportedOnceAlsoAcrossARestart) {
         "_table_3/table_bought_locked"));
 }
 
+// With no events manager (a scene run without analytics) nothing went out, so nothing is marked as
+// reported: the next launch with analytics reports it.
+TEST_F(AnalyticsLoggersTest, AFirstAppearanceSeenWithoutAnalyticsIsReportedByTheNextLaunchThatHasThem) {
+    const std::string objects =
+        R"({"name": "Record", "components": [{"type": "Analytics_UnlockLogSaveManager"}]},
+        {"name": "Plot", "components": [{"type": "Analytics_ObjectFirstTimeAppearEventLogger",
+                                         "_logId": "_table_3/table_bought_locked"}]})";
+    StartSaveSystem(true, 1.0f, "[]", objects);
+    EXPECT_TRUE(Component<Analytics_UnlockLogSaveManager>("Record").Data().Unlocks.empty());
+    Play(1.5);
+
+    DestroyAll();
+    Launch(objects);
+    _from = 0;
+    std::vector<std::string> unlocks;
+    for (const std::string& e : Events())
+        if (e.rfind("level_start", 0) == 0) unlocks.push_back(e);
+    EXPECT_EQ(unlocks, Pieces{"level_start level_name=V1_table_3 promotion_name=table_bought_locked"});
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/analytics/AnalyticsTypes.h"
+#include "game/analytics/loggers/AnalyticsLoggersTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
@@ -44,4 +45,5 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterVehiclesTypes(registry);
     RegisterAnalyticsTypes(registry);
     RegisterTutorialTypes(registry);
+    RegisterAnalyticsLoggersTypes(registry);
 }

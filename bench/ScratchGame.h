@@ -7,9 +7,13 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/App.h"
+#include "game/economy/Resource.h"
+#include "game/persistence/UnlockableObject.h"
 #include "platform/core/Log.h"
+#include "platform/reflect/AssetDatabase.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace bench {
@@ -48,5 +52,14 @@ private:
     std::filesystem::path _dataDir;
     std::unique_ptr<app::Session> _session;
 };
+
+// Everything sold on a pad unlocked and a million to spend on the rest: the whole game bought.
+inline void BuyEverything(platform::Engine& engine) {
+    std::vector<UnlockableObject*> unlockables;
+    engine.FindAll(unlockables, true);
+    for (UnlockableObject* u : unlockables) u->Unlock();
+    if (auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money"))
+        money->SetAmount(1'000'000);
+}
 
 }  // namespace bench

@@ -36,11 +36,7 @@ void BM_StationFrame(benchmark::State& state) {
     }
     platform::Engine& engine = game.Session()->Engine();
     engine.StepSeconds(1);  // the start scene hands over to the station
-    std::vector<UnlockableObject*> unlockables;
-    engine.FindAll(unlockables, true);
-    for (UnlockableObject* u : unlockables) u->Unlock();
-    if (auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money"))
-        money->SetAmount(1'000'000);
+    bench::BuyEverything(engine);
 
     app::AutoplayBot bot(engine);
     const long warmUpFrames = static_cast<long>(state.range(0) / engine.HeadlessFrameTime());

@@ -4,6 +4,7 @@
 
 #include "game/foundation/KelvoLogger.h"
 #include "game/vehicles/EnemyCar.h"
+#include "platform/core/Log.h"
 
 void EnemyCarLevel::Describe(platform::TypeBuilder<EnemyCarLevel>& t) {
     t.Field("hitpoints", &EnemyCarLevel::hitpoints)
@@ -48,9 +49,9 @@ void EnemyCarLevelHandler::SetUpCarLevel(EnemyCar* car) {
 }
 
 void EnemyCarLevelHandler::SetState(int state) {
-    // Every ram changes the body: the text is built only when the log shows messages.
-    KelvoLogger::Message([state] { return "Enemy car body state " + std::to_string(state); },
-                         &GetSceneObject());
+    // A line for whoever follows a chase in the debug log (every ram changes the body); at the usual
+    // levels nothing is written or built.
+    platform::log::Debug("Enemy car body state {} [{}]", state, GetSceneObject().Name());
     EnemyCar* car = _car.Get();
     if (!car) {
         KelvoLogger::Warning("The enemy car's level was never set up: no body to show.", &GetSceneObject());

@@ -11,6 +11,7 @@
 #include "game/vehicles/PrisonerResourceManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/navigation/NavigationSystem.h"
 
 void EnemyCar::Describe(platform::TypeBuilder<EnemyCar>& t) {
     t.Field("_carLevel", &EnemyCar::_carLevel)
@@ -193,9 +194,11 @@ void EnemyCar::Update() {
             _gotHit = false;
             if (!_dead) {
                 SetSteering(true);
-                if (platform::NavMeshAgent* agent = _enemyAgent.Get()) agent->SetEnabled(true);
+                platform::NavMeshAgent* agent = _enemyAgent.Get();
+                if (agent) agent->SetEnabled(true);
                 if (CharacterControllerDestination* controller = _destinationController.Get())
                     controller->SetEnabled(true);
+                if (agent) BackOntoTheRoad(*agent);
             }
         }
     }
@@ -210,4 +213,22 @@ void EnemyCar::Update() {
             DisableColliders();
         }
     }
+}
+
+void EnemyCar::BackOntoTheRoad(platform::NavMeshAgent& agent) {
+    // A ram can throw a car off the roads (onto a pavement, say); standing there its agent never
+    // steers again and its body stays held, so no ram could ever reach it and its stage would never
+    // end. It is put back on the nearest road and drives on to its waypoint.
+    if (agent.IsOnNavMesh()) return;
+    const platform::NavigationSystem* navigation = platform::NavigationSystem::TryGet();
+    platform::Vec3 road;
+    if (!navigation ||
+        !navigation->SamplePosition(agent.AgentTypeName(), GetTransform().Position(), kRoadSearchExtent,
+                                    road) ||
+        !agent.Warp(road))
+        return;
+    const CarPointFinder* finder = _carPointFinder.Get();
+    CharacterControllerDestination* controller = _destinationController.Get();
+    if (finder && finder->CurrentPoint() && controller)
+        controller->SetDestination(finder->CurrentPoint()->GetTransform().Position());
 }

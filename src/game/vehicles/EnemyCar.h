@@ -65,6 +65,10 @@ public:
     void Update() override;
 
 private:
+    // How far from where a ram threw it a car looks for the road to be put back on.
+    static constexpr platform::Vec3 kRoadSearchExtent{12, 4, 12};
+    void BackOntoTheRoad(platform::NavMeshAgent& agent);
+
     // Whether the car is steered by its navigation agent (roaming) or left to the physics (knocked
     // away, or a wreck). The agent moves the car every frame and takes any move of the body as a
     // teleport, so while it steers the body is held still: no gravity, all axes frozen. It still meets

@@ -263,6 +263,27 @@ TEST_F(EnemyCarTest, AStunnedCarIgnoresRamsAndSteersAgainAfterItsCooldown) {
     EXPECT_EQ(hits, 2);
 }
 
+// A ram that throws a car off the roads (onto a pavement: no road for cars there) does not leave it
+// standing for ever, unrammable, with its stage never ending: when its stun is over it is back on the
+// nearest road and steers again.
+TEST_F(EnemyCarTest, ACarThrownOffTheRoadsIsBackOnTheNearestRoadWhenItsStunIsOver) {
+    Build(PoliceCar("[0, 0, -30]") + R"(
+        {"name": "Pavement", "position": [0, 0.5, 20], "scale": [10, 1, 10],
+         "components": [{"type": "NavMeshModifier", "area": "NotWalkable", "agentTypes": ["Car"]}]},)");
+    EnemyCar* enemy = Enemy(Vec3(0, 0, 0), 2);
+    Frames(1);
+    auto* agent = enemy->GetComponent<platform::NavMeshAgent>();
+    ASSERT_TRUE(agent->IsOnNavMesh());
+    enemy->GetHit(Vec3(0, 1, 1), 1, Police(), 75);
+    enemy->GetTransform().SetPosition(Vec3(0, 0.1f, 20));  // where the ram threw it
+    Seconds(1.1);
+    EXPECT_FALSE(enemy->GotHit());
+    EXPECT_TRUE(agent->IsOnNavMesh()) << "back on a road";
+    const Vec3 p = enemy->GetTransform().Position();
+    EXPECT_LT(p.z, 15.1f) << "on the nearest road, off the pavement: " << p.x << ", " << p.z;
+    EXPECT_GT(p.z, 10.0f) << "the nearest one";
+}
+
 TEST_F(EnemyCarTest, ACarAtOneHitPointExplodesOnAnyRamAndItsWreckGoesAwayAfterItsTimings) {
     Build(PoliceCar("[0, 0, 0]"));
     Spawner().SpawnEnemies({1});

@@ -66,15 +66,21 @@ std::filesystem::path Resolved(const std::filesystem::path& path) {
     return resolved;
 }
 
+// A data directory that exists but is a file, or nothing.
+std::optional<std::string> WhyNotADataDirectory(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dataDir, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return fmt::format("the data directory {} is not a directory", dataDir.string());
+    return std::nullopt;
+}
+
 // Why the run may not start on `dataDir` with these output files, or nothing. A report or screenshot
 // written over the save (or its backup, lock, kept-aside copies, temporaries or the preferences)
 // would replace the player's progress, and the next run would load it as an empty game and rotate
 // the only good copy out of the backup. Other files in the data directory stay the player's choice.
 std::optional<std::string> WhyRefused(const Options& options, const std::filesystem::path& dataDir) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(dataDir, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
-        return fmt::format("the data directory {} is not a directory", dataDir.string());
+    if (auto why = WhyNotADataDirectory(dataDir)) return why;
 
     const std::filesystem::path dir = Resolved(dataDir);
     const std::filesystem::path ownFiles[] = {SaveSystem::Internal::InternalSaveHandler::kSaveFileName,
@@ -110,10 +116,7 @@ std::optional<std::string> WhyRefused(const Options& options, const std::filesys
 // analytics record), where its pictures would sit among, or replace, what the game reads back.
 std::optional<std::string> WhyReportOutRefused(const std::filesystem::path& dataDir,
                                                const std::filesystem::path& outDir) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(dataDir, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
-        return fmt::format("the data directory {} is not a directory", dataDir.string());
+    if (auto why = WhyNotADataDirectory(dataDir)) return why;
     const std::filesystem::path dir = Resolved(dataDir);
     const std::filesystem::path out = Resolved(outDir);
     if (out == dir) return fmt::format("--out {} names the data directory itself", outDir.string());
@@ -121,7 +124,8 @@ std::optional<std::string> WhyReportOutRefused(const std::filesystem::path& data
     if (inside.empty() || *inside.begin() == "..") return std::nullopt;
     const std::filesystem::path first = *inside.begin();
     const std::filesystem::path ownFiles[] = {SaveSystem::Internal::InternalSaveHandler::kSaveFileName,
-                                              platform::KeyValueStore::kFileName, "analytics"};
+                                              platform::KeyValueStore::kFileName,
+                                              EventsManager::kRecordFolder};
     for (const auto& own : ownFiles)
         if (platform::IsNameDerivedFrom(first, own))
             return fmt::format("--out {} is inside {}, which the game keeps in its data directory {}",

@@ -5,6 +5,7 @@
 #include "game/foundation/GameplayEvents.h"
 #include "game/foundation/KelvoLogger.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 
 namespace {
 // Those still attached to the drop point line up this far apart along its x axis.
@@ -17,6 +18,7 @@ void Prisoner::Describe(platform::TypeBuilder<Prisoner>& t) {
         .Field("_imprisoned", &Prisoner::_imprisoned)
         .Field("_prisonTime", &Prisoner::_prisonTime)
         .Field("_disappearTime", &Prisoner::_disappearTime)
+        .Field("_giveUpWalkAfter", &Prisoner::_giveUpWalkAfter)
         .Field("_targetProvider", &Prisoner::_targetProvider, platform::Required)
         .Field("_destinationController", &Prisoner::_destinationController, platform::Required)
         .Field("_prisonerAgent", &Prisoner::_prisonerAgent, platform::Required)
@@ -128,19 +130,15 @@ platform::Routine Prisoner::Stay(platform::Vec3 jailPosition, platform::Ref<plat
         controller->DestinationReached.Subscribe(this, &Prisoner::DestinationReached);
         _listenedController.Reset(controller);
     }
-    auto reached = [this] { return _destinationReached; };
-
     if (const platform::Transform* pay = payPoint.Get()) {
-        GoTo(pay->Position());
-        co_await platform::WaitUntil(reached);
+        co_await WalkTo(pay->Position());
     } else {
         KelvoLogger::Warning("The jail has no pay point: the prisoner pays where he stands.",
                              &GetSceneObject());
     }
     co_await DropMoney(moneyStack.Get());
 
-    GoTo(jailPosition);
-    co_await platform::WaitUntil(reached);
+    co_await WalkTo(jailPosition);
     co_await platform::WaitSeconds{_prisonTime};
 
     if (const platform::Transform* exit = exitPoint.Get()) {
@@ -154,6 +152,13 @@ platform::Routine Prisoner::Stay(platform::Vec3 jailPosition, platform::Ref<plat
     co_await platform::WaitSeconds{_disappearTime};
     _imprisoned = false;
     platform::Engine::Destroy(GetSceneObject());
+}
+
+platform::Routine Prisoner::WalkTo(platform::Vec3 destination) {
+    GoTo(destination);
+    const float giveUpAt = platform::Time::GameTime() + _giveUpWalkAfter;
+    co_await platform::WaitUntil(
+        [this, giveUpAt] { return _destinationReached || platform::Time::GameTime() >= giveUpAt; });
 }
 
 platform::Routine Prisoner::DropMoney(MoneyStack* moneyStack) {

@@ -54,11 +54,16 @@ private:
     void DestinationReached() { _destinationReached = true; }
     // Sets off for the point; the stay waits for DestinationReached.
     void GoTo(platform::Vec3 destination);
+    // Walks to the point and ends on arrival, or once he has tried for _giveUpWalkAfter: a full row
+    // crowds the pay point and the cell, and one who can never get close enough must not wait there
+    // for ever (he pays, or serves, where he stands).
+    platform::Routine WalkTo(platform::Vec3 destination);
 
     int _level = 1;
     bool _imprisoned = false;
     float _prisonTime = 20;
     float _disappearTime = 20;
+    float _giveUpWalkAfter = 10;
     platform::Ref<PrisonerFollowTargetProvider> _targetProvider;
     platform::Ref<CharacterControllerDestination> _destinationController;
     platform::Ref<platform::NavMeshAgent> _prisonerAgent;

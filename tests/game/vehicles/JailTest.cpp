@@ -164,6 +164,38 @@ TEST_F(JailTest, APrisonerWalksToPayPaysHisLevelsNotesServesHisTimeAndIsGone) {
     EXPECT_EQ(imprisonSet, 1) << "being let go raises nothing";
 }
 
+// A full car's row sent in one after another: they crowd the pay point, and every one of them must
+// still pay, serve and leave. One that could never get close enough waited there for ever, and a long
+// session's jail filled the walkers' surface with them.
+TEST_F(JailTest, ACrowdAtThePayPointStillPaysAndEveryPrisonerServesAndLeaves) {
+    constexpr int kRow = 10;
+    BuildWithPrisoners(kRow, Vec3(10, 0, -4));
+    std::vector<platform::Ref<Prisoner>> row;
+    int owed = 0;
+    for (int i = 0; i < kRow; ++i) {
+        row.emplace_back(PrisonerNamed("P" + std::to_string(i)));
+        owed += row.back()->MoneyValuePerObject() * row.back()->MoneyObjectAmount();
+    }
+    std::vector<bool> inCell(kRow, false);
+    auto look = [&] {
+        for (int i = 0; i < kRow; ++i) {
+            if (!row[i]) continue;
+            const Vec3 at = row[i]->GetTransform().Position();
+            if (at.x > 21.5f && at.x < 26.5f && at.z > 1.5f && at.z < 6.5f) inCell[i] = true;
+        }
+        return false;
+    };
+    for (auto& p : row) {
+        On<Jail>("Jail")->Imprison(p.Get());
+        FramesUntil(look, 0.3);
+    }
+    FramesUntil(look, 40);
+    EXPECT_EQ(PileTotal(), owed) << "each paid his notes";
+    for (int i = 0; i < kRow; ++i) EXPECT_TRUE(inCell[i]) << i << " got into the cell";
+    Seconds(60);
+    for (int i = 0; i < kRow; ++i) EXPECT_FALSE(row[i]) << i << " served his time and was removed";
+}
+
 // A long shift sends the jail a thousand prisoners, each destroyed once he has served his time: the jail
 // must not keep a link to every one of them.
 TEST_F(JailTest, TheJailLetsGoOfPrisonersThatAreGone) {

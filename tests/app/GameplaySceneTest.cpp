@@ -356,36 +356,32 @@ TEST_F(GameplaySceneTest, EveryThingThatIsSavedHasAKeyOfItsOwn) {
 
 TEST_F(GameplaySceneTest, AShiftFromTheFirstShieldToTheFirstPurchaseIsKeptAcrossRestarts) {
     ASSERT_EQ(Money().Amount(), 0);
-    ServeOneRound();
-    if (HasFatalFailure()) return;
-    Engine().StepSeconds(0.6);  // the last notes land
-    EXPECT_EQ(PileValue(), 100);
+    // A new game lays a few welcome notes on the pile: the first purchase comes within seconds.
+    EXPECT_EQ(PileValue(), 60);
+    ASSERT_TRUE(WalkTo({{0, 0, -1.0f}, PileSpot()}));
+    ASSERT_TRUE(Until([&] { return Money().Amount() == 60; }, 3)) << "the pile comes to him";
 
-    ASSERT_TRUE(WalkTo({{2.2f, 0, 3.6f}, PileSpot()}));
-    ASSERT_TRUE(Until([&] { return Pile().ObjectCount() == 0; }, 3)) << "the pile comes to him";
-    EXPECT_EQ(Money().Amount(), 100);
-
-    // The cheapest purchase, the second table, costs more than one round brings: he pays what he has.
+    // The second table costs more than he has: he pays what he has.
     auto* pad = On<Demo_MoneyCollector>("Station/Tables/Table_2/Pad");
     ASSERT_TRUE(pad);
     ASSERT_EQ(pad->NeededValue(), 125);
     ASSERT_TRUE(WalkTo({{0.5f, 0, 5.3f}, Table2PadSpot()}));
     ASSERT_TRUE(Until([&] { return Money().Amount() == 0 && pad->PendingValue() == 0; }, 10));
-    EXPECT_EQ(pad->CurrentValue(), 100);
+    EXPECT_EQ(pad->CurrentValue(), 60);
 
-    // A second round is paid for but left lying on the pile when the game ends.
+    // A round is paid for but left lying on the pile when the game ends.
     ServeOneRound();
     if (HasFatalFailure()) return;
-    Engine().StepSeconds(0.6);
+    Engine().StepSeconds(0.6);  // the last notes land
     ASSERT_EQ(PileValue(), 100);
     EndSession();
 
     StartSession();
     EXPECT_EQ(Money().Amount(), 0);
-    EXPECT_EQ(PileValue(), 100) << "the pile is where it was";
+    EXPECT_EQ(PileValue(), 100) << "the pile is where it was, and no second welcome";
     EXPECT_EQ(Plays("sfx_purchase"), 0);
     pad = On<Demo_MoneyCollector>("Station/Tables/Table_2/Pad");
-    EXPECT_EQ(pad->CurrentValue(), 100) << "the pad keeps what was paid";
+    EXPECT_EQ(pad->CurrentValue(), 60) << "the pad keeps what was paid";
     EXPECT_FALSE(Active("Station/Tables/Table_2/Table"));
 
     ASSERT_TRUE(WalkTo({{0, 0, -1.0f}, PileSpot()}));
@@ -394,7 +390,7 @@ TEST_F(GameplaySceneTest, AShiftFromTheFirstShieldToTheFirstPurchaseIsKeptAcross
     ASSERT_TRUE(WalkTo({{0.5f, 0, 5.3f}, Table2PadSpot()}));
     ASSERT_TRUE(Until([&] { return Active("Station/Tables/Table_2/Table"); }, 10)) << "bought";
     EXPECT_EQ(Plays("sfx_purchase"), 1) << "a purchase is heard";
-    EXPECT_EQ(Money().Amount(), 75);
+    EXPECT_EQ(Money().Amount(), 35);
     EXPECT_FALSE(Active("Station/Tables/Table_2/Pad"));
     EXPECT_EQ(AssistantManager::Instance()->ExchangeTables().size(), 2u) << "the new table takes work";
     Engine().StepSeconds(0.5);
@@ -403,7 +399,7 @@ TEST_F(GameplaySceneTest, AShiftFromTheFirstShieldToTheFirstPurchaseIsKeptAcross
     StartSession();
     EXPECT_TRUE(Active("Station/Tables/Table_2/Table")) << "still bought";
     EXPECT_FALSE(Active("Station/Tables/Table_2/Pad"));
-    EXPECT_EQ(Money().Amount(), 75);
+    EXPECT_EQ(Money().Amount(), 35);
     EXPECT_EQ(AssistantManager::Instance()->ExchangeTables().size(), 2u);
 }
 

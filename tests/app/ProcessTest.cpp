@@ -205,7 +205,9 @@ TEST(GameProcess, TheBotRunsTheStationAndASecondRunGoesOnFromTheFirst) {
     EXPECT_GT(a["shields"]["delivered"].get<int>(), 10);
     EXPECT_GT(a["money"]["earned"].get<int>(), 0);
     EXPECT_GT(a["notes"]["pickedUp"].get<int>(), 0);
-    EXPECT_LE(a["notes"]["pickedUp"], a["notes"]["paidOut"]) << "the pile started empty";
+    // Nothing is picked up that was not paid out, but for the six welcome notes a new game lays on
+    // the pile.
+    EXPECT_LE(a["notes"]["pickedUp"].get<int>(), a["notes"]["paidOut"].get<int>() + 6);
     ExpectMoneyAddsUp(a);
     bool boughtPlace = false, boughtStep = false;
     for (const auto& id : a["purchases"]) {

@@ -49,7 +49,7 @@ TEST_F(AnalyticsSceneTest, ABotRunsRecordHoldsEachLoggersEventWithItsCataloguePa
         ASSERT_TRUE(session.Start());
         app::AutoplayBot bot(session.Engine());
         const double frameTime = session.Engine().HeadlessFrameTime();
-        for (double t = 0; t < 150; t += frameTime) {
+        for (double t = 0; t < 240; t += frameTime) {
             bot.Tick();
             session.Step();
         }

@@ -51,8 +51,6 @@ function(ss_test)
   add_executable(${T_NAME} ${sources})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE
-    SS_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SS_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
   # Game code raises gameplay events through the game's systems: the test worlds of tests that link
   # the game get them, as the app's engine does (tests/support/TestWorld.h).
   if("game" IN_LIST T_DEPS)

@@ -219,8 +219,8 @@ TEST(ProcessGuards, TheBotWithoutADataDirectoryPlaysOnANewTemporaryOne) {
     const GameProcess::Environment environment{{"SHIELDSTATION_DATA_DIR", fallback.string()},
                                                {"TMPDIR", tmp.string()}};
     for (int run = 0; run < 2; ++run) {
-        RunResult r = RunGame({"--headless", "--bot", "--frames", "60", "--assets", SS_ASSETS_DIR}, 60,
-                              environment);
+        RunResult r =
+            RunGame({"--headless", "--bot", "--frames", "60", "--assets", SS_ASSETS_DIR}, 60, environment);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("the bot plays on a new temporary data directory"), std::string::npos)

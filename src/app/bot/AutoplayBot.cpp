@@ -1,11 +1,11 @@
 #include "app/bot/AutoplayBot.h"
 
+#include "game/station/AwayCredit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "game/station/AwayCredit.h"
 #include "platform/input/JoystickState.h"
 #include "platform/ui/Selectable.h"
 
@@ -76,7 +76,8 @@ void AutoplayBot::Tick() {
         if (collect && collect->GetSceneObject().ActiveInHierarchy() && collect->IsInteractable()) {
             _walker.Steer({0, 0, 0}, 0);
             _finger.Tap(*collect);
-            platform::log::Debug("autoplay bot: collected the {} the staff earned while away", credit->Pending());
+            platform::log::Debug("autoplay bot: collected the {} the staff earned while away",
+                                 credit->Pending());
             return;
         }
     }

@@ -141,8 +141,9 @@ double AwayCredit::Rate() const {
 }
 
 bool AwayCredit::AnyoneHired() const {
-    return std::any_of(_hires.begin(), _hires.end(),
-                       [](const platform::Ref<UnlockableObject>& hire) { return hire && hire->IsUnlocked(); });
+    return std::any_of(_hires.begin(), _hires.end(), [](const platform::Ref<UnlockableObject>& hire) {
+        return hire && hire->IsUnlocked();
+    });
 }
 
 void AwayCredit::Arrive(int64_t now) {
@@ -158,7 +159,7 @@ void AwayCredit::Arrive(int64_t now) {
     const long long amount = credited > INT_MAX ? INT_MAX : static_cast<long long>(credited);
     _data.pending = SaturatingAdd(_data.pending, amount);
     KelvoLogger::Message("Away for " + std::to_string(now - last) + " s: the staff earned " +
-                     std::to_string(amount) + ", waiting to be collected");
+                         std::to_string(amount) + ", waiting to be collected");
 }
 
 void AwayCredit::CountStaffEarning(int value) {

@@ -1,8 +1,8 @@
 #include "game/station/ShieldQueues.h"
 
 #include "game/foundation/GameplayEvents.h"
-#include "game/station/Assistants.h"
 #include "game/foundation/ListExtensions.h"
+#include "game/station/Assistants.h"
 #include "platform/core/Time.h"
 
 void Queue_ShieldGiver::Describe(platform::TypeBuilder<Queue_ShieldGiver>& t) {

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "game/GameTypes.h"
 #include "game/analytics/EventsManager.h"
@@ -134,6 +135,16 @@ std::optional<std::string> WhyReportOutRefused(const std::filesystem::path& data
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> MakeBotDataDirectory() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return std::nullopt;
+    // mkdtemp makes the directory itself, owned by us and new, so no other run's files are reused.
+    std::string pattern = (base / "shieldstation-bot-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return std::filesystem::path(pattern);
+}
 
 int AnalyticsReport(const Options& options, const std::filesystem::path& outDir) {
     platform::log::Level level;
@@ -272,14 +283,28 @@ int Run(const Options& options) {
     if (options.headless && !options.screenshot.empty())
         platform::log::Warn("screenshots need the window; --screenshot does nothing with --headless");
 
+    // Watching the bot must not spend the player's own save: without a data directory of its own
+    // choosing, the bot plays on a new one.
+    Options runOptions = options;
+    if (runOptions.bot && runOptions.dataDir.empty()) {
+        const auto botDir = MakeBotDataDirectory();
+        if (!botDir) {
+            platform::log::Error("refusing to start: no temporary data directory could be made for the bot");
+            return kRefusedExitCode;
+        }
+        runOptions.dataDir = *botDir;
+        platform::log::Info("the bot plays on a new temporary data directory, {}; your own save is untouched",
+                            botDir->string());
+    }
+
     // Refused before the run reads or writes anything in the data directory.
-    if (!options.dataDir.empty()) platform::SetDataDirectoryOverride(options.dataDir);
-    if (auto why = WhyRefused(options, platform::ChosenDataDirectory())) {
+    if (!runOptions.dataDir.empty()) platform::SetDataDirectoryOverride(runOptions.dataDir);
+    if (auto why = WhyRefused(runOptions, platform::ChosenDataDirectory())) {
         platform::log::Error("refusing to start: {}", *why);
         return kRefusedExitCode;
     }
 
-    Session session(options);
+    Session session(runOptions);
     if (session.Refused()) return kRefusedExitCode;
     if (!session.Start()) return 1;
     platform::Engine& engine = session.Engine();
@@ -302,7 +327,7 @@ int Run(const Options& options) {
         WindowedHooks hooks;
         hooks.report = report ? &*report : nullptr;
         if (bot) hooks.beforeStep = [&bot] { bot->Tick(); };
-        return WriteReport(report, engine, RunWindowed(session, options, stopRequested, hooks));
+        return WriteReport(report, engine, RunWindowed(session, runOptions, stopRequested, hooks));
     }
     ProgressLine progress(std::max(0L, frameLimit) * frameTime, ProgressLine::Terminal());
     long frame = 0;

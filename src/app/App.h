@@ -71,8 +71,13 @@ private:
 // another run, is not a directory, or an output file would overwrite the game's own files.
 inline constexpr int kRefusedExitCode = 2;
 
-// Plays the game; returns the process exit code.
+// Plays the game; returns the process exit code. The bot without a data directory of its own plays on
+// a new temporary one (MakeBotDataDirectory), so watching it never spends the player's save.
 int Run(const Options& options);
+
+// A new, empty directory in the system's temporary folder ($TMPDIR), made for one bot run; nothing
+// when none can be made.
+std::optional<std::filesystem::path> MakeBotDataDirectory();
 
 // Loads every scene, prefab and asset file and prints all errors; 0 when there are none.
 int CheckAssets(const std::filesystem::path& assetsDir);

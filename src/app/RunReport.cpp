@@ -92,6 +92,8 @@ nlohmann::ordered_json Money(const GameplayCounters& counters) {
     j["held"] = money->Amount();
     // Paid onto the jail's pile; it is in "earned" only once the officer has picked it up.
     j["fromJail"] = counters.moneyFromJail;
+    // Collected from the staff's work while the player was away; in "earned" too.
+    j["fromAway"] = counters.moneyFromAway;
     return j;
 }
 

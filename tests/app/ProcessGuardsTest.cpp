@@ -210,6 +210,29 @@ TEST(ProcessGuards, ADataDirectoryThatNamesNoDirectoryIsRefused) {
     EXPECT_EQ(content, "not a directory");
 }
 
+TEST(ProcessGuards, TheBotWithoutADataDirectoryPlaysOnANewTemporaryOne) {
+    TempDir scratch;
+    const fs::path fallback = scratch / "player";
+    const fs::path tmp = scratch / "tmp";
+    fs::create_directories(fallback);
+    fs::create_directories(tmp);
+    const GameProcess::Environment environment{{"SHIELDSTATION_DATA_DIR", fallback.string()},
+                                               {"TMPDIR", tmp.string()}};
+    for (int run = 0; run < 2; ++run) {
+        RunResult r =
+            RunGame({"--headless", "--bot", "--frames", "60", "--assets", SS_ASSETS_DIR}, 60, environment);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("the bot plays on a new temporary data directory"), std::string::npos)
+            << r.output;
+    }
+    EXPECT_TRUE(fs::is_empty(fallback)) << "the bot played on the player's data directory";
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(tmp)) made.push_back(entry.path());
+    ASSERT_EQ(made.size(), 2u) << "each run gets a directory of its own";
+    for (const auto& dir : made) EXPECT_TRUE(fs::is_regular_file(dir / "SaveData")) << dir;
+}
+
 TEST(ProcessGuards, WindowSizesAreCappedAtWhatTheRendererDraws) {
     TempDir data;
     for (const char* size : {"8193x960", "540x16384"}) {

@@ -120,9 +120,12 @@ TEST(GameProcess, ARunWritesItsReportAndTheNextRunStartsFromTheSavedMoney) {
     for (const char* key : {"handedIn", "repaired", "delivered"})
         EXPECT_TRUE(r["shields"][key].is_number()) << key;
     EXPECT_EQ(r["notes"]["pickedUp"], 12);
-    EXPECT_EQ(
-        r["money"],
-        (nlohmann::json{{"starting", 0}, {"earned", 1200}, {"spent", 1000}, {"held", 200}, {"fromJail", 0}}));
+    EXPECT_EQ(r["money"], (nlohmann::json{{"starting", 0},
+                                          {"earned", 1200},
+                                          {"spent", 1000},
+                                          {"held", 200},
+                                          {"fromJail", 0},
+                                          {"fromAway", 0}}));
     EXPECT_EQ(r["purchases"], nlohmann::json::array({"plaza_pad"}));
     // The plaza has no city: every one of its figures is there, and nothing happened.
     for (const char* key : {"enemyCarsDestroyed", "rams", "criminalsCaptured", "criminalsUncaught",
@@ -141,7 +144,8 @@ TEST(GameProcess, ARunWritesItsReportAndTheNextRunStartsFromTheSavedMoney) {
     EXPECT_EQ(again["frames"], 60);
     EXPECT_EQ(
         again["money"],
-        (nlohmann::json{{"starting", 200}, {"earned", 0}, {"spent", 0}, {"held", 200}, {"fromJail", 0}}))
+        (nlohmann::json{
+            {"starting", 200}, {"earned", 0}, {"spent", 0}, {"held", 200}, {"fromJail", 0}, {"fromAway", 0}}))
         << "the money held when play began, after the save loaded";
     EXPECT_EQ(again["purchases"], nlohmann::json::array()) << "the pad was bought in the first run";
 }

@@ -1,11 +1,13 @@
 #include "app/bot/AutoplayBot.h"
 
+#include "game/station/AwayCredit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/JoystickState.h"
+#include "platform/ui/Selectable.h"
 
 namespace app {
 
@@ -67,6 +69,17 @@ void AutoplayBot::Tick() {
     if (!_scan.officer) {
         platform::JoystickState::ClearExternal();
         return;
+    }
+    // A "welcome back" credit waits: a player taps it first, before anything else.
+    if (const AwayCredit* credit = _scan.awayCredit.Get(); credit && credit->Pending() > 0) {
+        const platform::Button* collect = _scan.collectButton.Get();
+        if (collect && collect->GetSceneObject().ActiveInHierarchy() && collect->IsInteractable()) {
+            _walker.Steer({0, 0, 0}, 0);
+            _finger.Tap(*collect);
+            platform::log::Debug("autoplay bot: collected the {} the staff earned while away",
+                                 credit->Pending());
+            return;
+        }
     }
     const bool riding = _scan.Riding();
     _onFoot = riding ? 0 : _onFoot + dt;

@@ -10,6 +10,7 @@
 #include "game/progression/UI_StatUpgradeItem.h"
 #include "game/progression/UI_StatUpgradeMenu.h"
 #include "game/stacks/Demo_MoneyObjectPicker.h"
+#include "game/station/AwayCredit.h"
 #include "game/station/ExchangeTable.h"
 #include "game/station/ShieldCarriers.h"
 #include "game/station/ShieldQueues.h"
@@ -141,6 +142,7 @@ void Scan::Run(platform::Engine& engine) {
     menu.Reset(First(engine, _foundMenus, true));
     FindMenuButtons(engine);
     FindCity(engine);
+    FindAwayCredit(engine);
     if (newScene)
         platform::log::Debug(
             "autoplay bot: scene '{}': {} table(s), {} pile(s), {} pad(s), menu {}, car {}, {} stop(s), {} "
@@ -176,6 +178,21 @@ void Scan::FindCity(platform::Engine& engine) {
             if (Targets(t->OnSceneEnter, j->GetSceneObject())) checkIn = t;
         jails.push_back({platform::Ref<Jail>(j), platform::Ref<SimpleTrigger>(checkIn)});
     }
+}
+
+void Scan::FindAwayCredit(platform::Engine& engine) {
+    AwayCredit* credit = First(engine, _foundCredits, true);
+    awayCredit.Reset(credit);
+    collectButton.Reset();
+    if (!credit) return;
+    // Its panel is switched off while nothing waits: looked for among the credit's parts, off or on.
+    _foundButtons.clear();
+    engine.FindAll(_foundButtons, true);
+    for (platform::Button* b : _foundButtons)
+        if (Targets(b->onClick, credit->GetSceneObject())) {
+            collectButton.Reset(b);
+            break;
+        }
 }
 
 void Scan::FindMenuButtons(platform::Engine& engine) {

@@ -16,6 +16,7 @@ class Scene;
 class SceneObject;
 }  // namespace platform
 
+class AwayCredit;
 class Car;
 class CarMovementInput;
 class CarStop;
@@ -92,6 +93,9 @@ public:
     platform::Ref<UI_StatUpgradeMenu> menu;
     platform::Ref<platform::Button> openButton;
     platform::Ref<platform::Button> closeButton;
+    // The "welcome back" credit and the button that collects it.
+    platform::Ref<AwayCredit> awayCredit;
+    platform::Ref<platform::Button> collectButton;
 
     // The police car, the thumb it reads, what moves it and the zone where he gets in; his seat and
     // his row. The car's parking stops (switched on by a purchase) and the jails with their check-in
@@ -112,6 +116,7 @@ public:
 private:
     void FindMenuButtons(platform::Engine& engine);
     void FindCity(platform::Engine& engine);
+    void FindAwayCredit(platform::Engine& engine);
 
     const platform::Scene* _scene = nullptr;
     int _sceneIndex = -1;
@@ -126,6 +131,7 @@ private:
     std::vector<Queue_ShieldReceiver*> _foundReceivers;
     std::vector<UI_StatUpgradeMenu*> _foundMenus;
     std::vector<Car*> _foundCars;
+    std::vector<AwayCredit*> _foundCredits;
     std::vector<CarStop*> _foundStops;
     std::vector<Jail*> _foundJails;
     std::vector<SimpleTrigger*> _foundZones;

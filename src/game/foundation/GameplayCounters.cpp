@@ -19,6 +19,7 @@ GameplayCounters::GameplayCounters(platform::Engine& engine) : _events(engine.Ge
     _events.OnPrisonerReleased.Subscribe(this, &C::CountPrisonerReleased);
     _events.OnPrisonerJailed.Subscribe(this, &C::CountPrisonerJailed);
     _events.OnMoneyFromJail.Subscribe(this, &C::CountMoneyFromJail);
+    _events.OnAwayCreditCollected.Subscribe(this, &C::CountMoneyFromAway);
     _events.OnStageLoaded.Subscribe(this, &C::SetStage);
 }
 
@@ -31,6 +32,7 @@ GameplayCounters::~GameplayCounters() {
         event->UnsubscribeAll(this);
     _events.OnPurchase.UnsubscribeAll(this);
     _events.OnMoneyFromJail.UnsubscribeAll(this);
+    _events.OnAwayCreditCollected.UnsubscribeAll(this);
     _events.OnStageLoaded.UnsubscribeAll(this);
 }
 

@@ -36,6 +36,8 @@ public:
     long long prisonersReleased = 0;
     long long prisonersJailed = 0;
     long long moneyFromJail = 0;
+    // Collected from the staff's work while the player was away (in the money earned as well).
+    long long moneyFromAway = 0;
     // The enemy-car stage the city is at (0-based): the last one loaded, 0 until then.
     int stageIndex = 0;
 
@@ -56,6 +58,7 @@ private:
     void CountPrisonerReleased() { ++prisonersReleased; }
     void CountPrisonerJailed() { ++prisonersJailed; }
     void CountMoneyFromJail(int value) { moneyFromJail += value; }
+    void CountMoneyFromAway(int value) { moneyFromAway += value; }
     void SetStage(int index) { stageIndex = index; }
 
     GameplayEvents& _events;

@@ -29,6 +29,11 @@ public:
     // OnMoneyFromJail tells apart, with its value).
     platform::Event<> OnNotePaidOut;
     platform::Event<> OnNotePickedUp;  // a note handed from a pile to the officer's money picker
+    // The value of a note a policeman paid at a counter that a hired cashier served: the staff's
+    // earnings, which the away credit measures its rate from.
+    platform::Event<int> OnStaffEarned;
+    // The money the player collected from the staff's work while he was away.
+    platform::Event<int> OnAwayCreditCollected;
     // Something bought: a pad's purchase or a stat upgrade, by an id that names what and which step
     // ("pad_table_2", "car_speed:1"). The view lasts for the call only.
     platform::Event<std::string_view> OnPurchase;

@@ -33,6 +33,10 @@ public:
 
     const std::string& DatabaseId() const { return _databaseId; }
     bool IsUnlocked() const { return _unlockData.unlocked; }
+    // What an unlock switches on (the purchase's table, worker or vehicle).
+    const std::vector<platform::Ref<platform::SceneObject>>& ObjectsToActivate() const {
+        return _objectsToActivate;
+    }
 
     static void Describe(platform::TypeBuilder<UnlockableObject>& t) {
         // The id keys the saved unlock record: two unlockables of one scene must not share one.

@@ -147,6 +147,7 @@ platform::Routine Actor_ShieldReceiver::Payment() {
         note->Transform().SetPosition(from->Position());
         pile->ReceiveObject(note);
         GameplayEvents::Get().OnNotePaidOut.Invoke();
+        if (_servedByStaff) GameplayEvents::Get().OnStaffEarned.Invoke(_valuePerMoneyObject);
         co_await betweenNotes;
     }
     RaiseActionFinishedEvent();

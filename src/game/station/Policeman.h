@@ -60,6 +60,8 @@ public:
     void SetMoneyStack(MoneyStack* moneyStack) { _moneyStack.Reset(moneyStack); }
     void SetShieldStack(ShieldObjectStack* shieldStack) { _pickFromStack.Reset(shieldStack); }
     ShieldObject* ReceivedShield() const { return _receivedShield.Get(); }
+    // Whether a hired cashier serves him: what he pays is then the staff's earnings.
+    void SetServedByStaff(bool staff) { _servedByStaff = staff; }
     // At the end of a visit the shield he took away goes back to the pool, and he forgets the counter.
     void ReturnReceivedShield();
 
@@ -75,6 +77,7 @@ private:
     ObjectTravelAnimationSettings _shieldTravelSettings;
     platform::Ref<platform::Transform> _shieldHoldPoint;
     platform::Ref<ShieldObject> _receivedShield;
+    bool _servedByStaff = false;
     platform::Tween _shieldRotation;
     platform::Tween _shieldJump;
 };

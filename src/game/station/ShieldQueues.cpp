@@ -2,6 +2,7 @@
 
 #include "game/foundation/GameplayEvents.h"
 #include "game/foundation/ListExtensions.h"
+#include "game/station/Assistants.h"
 #include "platform/core/Time.h"
 
 void Queue_ShieldGiver::Describe(platform::TypeBuilder<Queue_ShieldGiver>& t) {
@@ -115,7 +116,14 @@ void Queue_ShieldReceiver::OnBeforeCurrentActorActs() {
     if (Actor_ShieldReceiver* actor = CurrentActor()) {
         actor->SetMoneyStack(_moneyStack.Get());
         actor->SetShieldStack(_receiveStack.Get());
+        actor->SetServedByStaff(HiredCashierServes());
     }
+}
+
+bool Queue_ShieldReceiver::HiredCashierServes() const {
+    for (const auto& c : _cashiers)
+        if (c && c->GetSceneObject().GetComponent<Cashier>()) return true;
+    return false;
 }
 
 void Queue_ShieldReceiver::WorkerEntered(platform::SceneObject* worker) {

@@ -83,6 +83,8 @@ public:
 
 private:
     bool CanServe() const;
+    // A hired cashier (not the officer) stands in the cashier zone.
+    bool HiredCashierServes() const;
     void CounterChanged(ShieldObject*) { CheckPause(); }
     void ListenToCounter(bool on);
 

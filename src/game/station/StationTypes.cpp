@@ -2,10 +2,12 @@
 
 #include "game/station/AssistantManager.h"
 #include "game/station/Assistants.h"
+#include "game/station/AwayCredit.h"
 #include "game/station/CEO.h"
 #include "game/station/ExchangeTable.h"
 #include "game/station/ExchangeTableUpgradeHandler.h"
 #include "game/station/Policeman.h"
+#include "game/station/PurchaseMoment.h"
 #include "game/station/ShieldCarriers.h"
 #include "game/station/ShieldQueues.h"
 #include "game/station/Worker_StatCapacity.h"
@@ -37,6 +39,8 @@ void RegisterStationTypes(platform::TypeRegistry& r) {
     r.Component<Assistant_BrokenShieldTaker>("Assistant_BrokenShieldTaker");
     r.Component<Assistant_RestoredShieldProvider>("Assistant_RestoredShieldProvider");
     r.Component<Cashier>("Cashier");
+    r.Component<AwayCredit>("AwayCredit");
+    r.Component<PurchaseMoment>("PurchaseMoment");
 
     r.Record<CEO_Manager::CEO_Task>("CEO_Manager.CEO_Task");
     r.Component<CEO_Manager>("CEO_Manager");

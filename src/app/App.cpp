@@ -10,11 +10,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "game/GameTypes.h"
 #include "game/analytics/EventsManager.h"
 #include "game/foundation/GameSystems.h"
+#include "game/persistence/DataClassGenerator.h"
 #include "game/persistence/InternalSaveHandler.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/core/Engine.h"
@@ -186,6 +188,21 @@ int CheckAssets(const std::filesystem::path& assetsDir) {
     }
     platform::log::Error("{} error(s) in the data files", errors.size());
     return 1;
+}
+
+int GenerateDataClass(const std::string& typeName, std::ostream& out, std::ostream& err) {
+    RegisterGameTypes(platform::TypeRegistry::Instance());
+    const DataClassRegistry& records = DataClassRegistry::Instance();
+    const DataClassInfo* type = records.Find(typeName);
+    if (!type) {
+        err << "generate-data-class: no saved record type named '" << typeName << "'; the record types are:";
+        for (const std::string& name : records.Names()) err << ' ' << name;
+        err << '\n';
+        return kRefusedExitCode;
+    }
+    out << DataClassGenerator::GenerateClass(*type, records);
+    out.flush();
+    return out ? 0 : 1;
 }
 
 Session::Session(const Options& options) : _options(options) {

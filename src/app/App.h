@@ -3,6 +3,7 @@
 // end-to-end tests) and the asset check.
 #include <chrono>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,11 @@ std::optional<std::filesystem::path> MakeBotDataDirectory();
 
 // Loads every scene, prefab and asset file and prints all errors; 0 when there are none.
 int CheckAssets(const std::filesystem::path& assetsDir);
+
+// Prints the generated accessor half of the saved record class `typeName` ("GameData") to `out`; a
+// name that is no saved record type is reported on `err`, with the known ones, and exits with
+// kRefusedExitCode.
+int GenerateDataClass(const std::string& typeName, std::ostream& out, std::ostream& err);
 
 // Writes the analytics report of the data directory (--data-dir, or the default one) into `outDir`;
 // refused (kRefusedExitCode) when `outDir` is the data directory or one of the game's own files in it.

@@ -100,6 +100,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return text.empty() ? "must name a directory (it is empty)" : "";
         });
     analytics->fallthrough();
+    auto* generate = cli.add_subcommand(
+        "generate-data-class", "print the generated accessor half of a saved record class (e.g. GameData)");
+    generate->add_option("TYPE", result.dataClassType, "the record type's registered name")->required();
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -116,6 +119,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         std::sscanf(windowSize.c_str(), "%d%*c%d", &options.windowWidth, &options.windowHeight);
     result.command = check->parsed()       ? CommandLine::Command::CheckAssets
                      : analytics->parsed() ? CommandLine::Command::AnalyticsReport
+                     : generate->parsed()  ? CommandLine::Command::GenerateDataClass
                                            : CommandLine::Command::Play;
     return result;
 }

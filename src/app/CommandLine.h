@@ -11,14 +11,16 @@ namespace app {
 
 struct CommandLine {
     enum class Command {
-        Play,             // run the game (windowed or headless)
-        CheckAssets,      // check every data file
-        AnalyticsReport,  // turn the data directory's analytics record into pictures and a summary
-        Exit,             // --help, or arguments that were refused: exit with `exitCode`
+        Play,               // run the game (windowed or headless)
+        CheckAssets,        // check every data file
+        AnalyticsReport,    // turn the data directory's analytics record into pictures and a summary
+        GenerateDataClass,  // print the generated accessor half of a saved record class
+        Exit,               // --help, or arguments that were refused: exit with `exitCode`
     };
     Command command = Command::Exit;
     Options options;
     std::filesystem::path reportOutDir;  // analytics-report --out
+    std::string dataClassType;           // generate-data-class TYPE
     int exitCode = 0;
 };
 

@@ -1,5 +1,6 @@
 // shieldstation: play the game, check its data files, or report on its analytics record.
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
             return app::CheckAssets(line.options.assetsDir);
         case app::CommandLine::Command::AnalyticsReport:
             return app::AnalyticsReport(line.options, line.reportOutDir);
+        case app::CommandLine::Command::GenerateDataClass:
+            return app::GenerateDataClass(line.dataClassType, std::cout, std::cerr);
         case app::CommandLine::Command::Play:
             break;
     }

@@ -12,16 +12,21 @@ void TickTransfer(IObjectSource<Demo_MoneyObject>* source, IObjectReceiver<Demo_
 }  // namespace demo_detail
 
 namespace {
+// A character carries its notes on its back: the stack may sit on a child of the object the trigger
+// reports.
 template <class T>
 T* Find(platform::SceneObject* go) {
-    return go ? go->GetComponent<T>() : nullptr;
+    return go ? go->GetComponentInChildren<T>() : nullptr;
 }
 }  // namespace
 
 void Demo_MoneyFromStackToPlayer::Describe(platform::TypeBuilder<Demo_MoneyFromStackToPlayer>& t) {
     t.Field("Source", &Demo_MoneyFromStackToPlayer::Source)
         .Field("Receiver", &Demo_MoneyFromStackToPlayer::Receiver)
-        .Field("Interval", &Demo_MoneyFromStackToPlayer::Interval);
+        .Field("Interval", &Demo_MoneyFromStackToPlayer::Interval)
+        // Called by the range's trigger with the character that entered or left.
+        .Operation("Give_Begin", &Demo_MoneyFromStackToPlayer::Give_Begin)
+        .Operation("Give_End", &Demo_MoneyFromStackToPlayer::Give_End);
 }
 
 void Demo_MoneyFromStackToPlayer::Awake() {
@@ -33,8 +38,9 @@ void Demo_MoneyFromStackToPlayer::Update() {
 }
 
 void Demo_MoneyFromStackToPlayer::Give_Begin(platform::SceneObject* go) {
+    // The countdown goes on from where it stood: it starts at 0, so the first note moves at once, and
+    // stepping out and back in does not move the next note any sooner.
     Receiver.Reset(Find<IObjectReceiver<Demo_MoneyObject>>(go));
-    _time = 0;  // the first note moves at once
 }
 
 void Demo_MoneyFromStackToPlayer::Give_End(platform::SceneObject* go) {
@@ -45,7 +51,9 @@ void Demo_MoneyFromStackToPlayer::Give_End(platform::SceneObject* go) {
 void Demo_MoneyFromPlayerToStack::Describe(platform::TypeBuilder<Demo_MoneyFromPlayerToStack>& t) {
     t.Field("Receiver", &Demo_MoneyFromPlayerToStack::Receiver)
         .Field("Source", &Demo_MoneyFromPlayerToStack::Source)
-        .Field("Interval", &Demo_MoneyFromPlayerToStack::Interval);
+        .Field("Interval", &Demo_MoneyFromPlayerToStack::Interval)
+        .Operation("Receive_Begin", &Demo_MoneyFromPlayerToStack::Receive_Begin)
+        .Operation("Receive_End", &Demo_MoneyFromPlayerToStack::Receive_End);
 }
 
 void Demo_MoneyFromPlayerToStack::Awake() {
@@ -58,7 +66,6 @@ void Demo_MoneyFromPlayerToStack::Update() {
 
 void Demo_MoneyFromPlayerToStack::Receive_Begin(platform::SceneObject* go) {
     Source.Reset(Find<IObjectSource<Demo_MoneyObject>>(go));
-    _time = 0;
 }
 
 void Demo_MoneyFromPlayerToStack::Receive_End(platform::SceneObject* go) {

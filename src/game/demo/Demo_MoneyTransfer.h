@@ -11,7 +11,7 @@ namespace demo_detail {
 // One note from source to receiver every `interval`, while both are there and the source has notes.
 void TickTransfer(IObjectSource<Demo_MoneyObject>* source, IObjectReceiver<Demo_MoneyObject>* receiver,
                   float interval, float& time);
-}
+}  // namespace demo_detail
 
 class Demo_MoneyFromStackToPlayer final : public platform::Behaviour {
 public:

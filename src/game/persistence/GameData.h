@@ -10,10 +10,17 @@
 #include <map>
 #include <string>
 
+#include "game/persistence/DataClassRegistry.h"
 #include "game/persistence/SaveJson.h"
 
+// The records describe their saved fields for the data-class generator, which writes their public
+// accessors from the marks; the save file itself is read and written by the functions below.
 class ResourceData {
 public:
+    static void DescribeData(DataClassBuilder<ResourceData>& t) {
+        t.Field("resources", &ResourceData::resources, GetAttribute{});
+    }
+
     // Resource id to amount.
     std::map<std::string, int>& Resources() { return resources; }
     const std::map<std::string, int>& Resources() const { return resources; }
@@ -27,6 +34,10 @@ private:
 
 class StatUpgradeData {
 public:
+    static void DescribeData(DataClassBuilder<StatUpgradeData>& t) {
+        t.Field("upgrades", &StatUpgradeData::upgrades, GetAttribute{});
+    }
+
     // Stat-upgrade id to the index of its current step.
     std::map<std::string, int>& Upgrades() { return upgrades; }
     const std::map<std::string, int>& Upgrades() const { return upgrades; }
@@ -40,6 +51,11 @@ private:
 
 class GameData {
 public:
+    static void DescribeData(DataClassBuilder<GameData>& t) {
+        t.Field("resourceData", &GameData::resourceData, GetAttribute{})
+            .Field("statUpgradeData", &GameData::statUpgradeData, GetAttribute{});
+    }
+
     ::ResourceData& ResourceData() { return resourceData; }
     const ::ResourceData& ResourceData() const { return resourceData; }
     ::StatUpgradeData& StatUpgradeData() { return statUpgradeData; }

@@ -1,6 +1,7 @@
 #include "game/persistence/PersistenceTypes.h"
 
 #include "game/persistence/BaseDatabase.h"
+#include "game/persistence/GameData.h"
 #include "game/persistence/GameDatabase.h"
 #include "game/persistence/GameSettings.h"
 #include "game/persistence/GameSettingsInitializer.h"
@@ -20,4 +21,10 @@ void RegisterPersistenceTypes(platform::TypeRegistry& r) {
     r.Asset<GameSettings>("GameSettings");
     r.Component<GameSettingsInitializer>("GameSettingsInitializer");
     r.Component<GameplaySceneLoader>("GameplaySceneLoader");
+    // The game database's records, for the data-class generator (the save file itself reads and
+    // writes them by hand).
+    DataClassRegistry& records = DataClassRegistry::Instance();
+    records.Register<ResourceData>("ResourceData");
+    records.Register<StatUpgradeData>("StatUpgradeData");
+    records.Register<GameData>("GameData");
 }

@@ -14,6 +14,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/present/PresentFixture.h"
+#include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMixer.h"
 #include "support/LogCapture.h"
@@ -337,6 +338,24 @@ TEST_F(SdlMixerTest, WithoutADeviceItSaysSoOnceAndTheGamePlaysOnSilently) {
     source.SetClip(&clip);
     source.Play();
     EXPECT_EQ(Audio::Null().Plays().Total(), 1u) << "the null mixer hears it instead";
+}
+
+TEST_F(SdlMixerTest, WithoutAVibratingDeviceATapIsCountedAndNothingElseHappens) {
+    // No controller or haptic device here (nor in CI): the taps stay counts, as headless, and the
+    // log says nothing at info level or above.
+    setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
+    testing_support::LogCapture log;
+    Haptics::SetEnabled(true);
+    Haptics::Clear();
+    {
+        SdlHaptics haptics;
+        if (haptics.HasDevice()) GTEST_SKIP() << "this machine has " << haptics.DeviceName();
+        Haptics::LightTap();
+    }
+    EXPECT_EQ(Haptics::Count(), 1u);
+    EXPECT_EQ(log.Warnings(""), 0);
+    Haptics::LightTap();
+    EXPECT_EQ(Haptics::Count(), 2u) << "gone again, it leaves the taps as they were";
 }
 
 TEST_F(SdlMixerTest, AClipWithoutItsFileStaysSilentAndIsReportedOnce) {

@@ -107,12 +107,14 @@ TEST_F(PlayerSettingsTest, ADamagedFileOrValueMeansTheDefaultAndTheFileIsKeptAsi
         const auto path = caseDir / platform::KeyValueStore::kFileName;
         std::ofstream(path) << c.text;
         testing_support::LogCapture log;
-        Session session(path);
-        EXPECT_EQ(session.Settings().Music(), c.music);
-        EXPECT_EQ(session.Settings().Effects(), c.effects);
-        EXPECT_EQ(session.Settings().Vibration(), c.vibration);
-        // A change writes a sound file over whatever could be read.
-        session.Settings().SetEffects(false);
+        {
+            Session session(path);
+            EXPECT_EQ(session.Settings().Music(), c.music);
+            EXPECT_EQ(session.Settings().Effects(), c.effects);
+            EXPECT_EQ(session.Settings().Vibration(), c.vibration);
+            // A change writes a sound file over whatever could be read.
+            session.Settings().SetEffects(false);
+        }
         Session next(path);
         EXPECT_FALSE(next.Settings().Effects());
         EXPECT_EQ(next.Settings().Vibration(), c.vibration);

@@ -164,8 +164,9 @@ void main() {
 // The overlay: quads in screen pixels. Shapes are signed distances in the quad's own pixels, so
 // every size stays crisp: 0/1 glyphs, 2 rectangle, 3 rounded rectangle, 4 circle, 5 ring, 6 check
 // mark, 7 cross, 8 arrow up, 9 coin, and the icons 10 gear, 11 car, 12 shield, 13 lightning bolt,
-// 14 music notes, 15 speaker, 16 vibrating phone (drawn in a unit square, -1..1 each way). A fill (0 horizontal, 1 vertical, 2 radial from the top,
-// clockwise; below 0 none) shows only that fraction of the shape.
+// 14 music notes, 15 speaker, 16 vibrating phone (drawn in a unit square, -1..1 each way). A fill
+// (0 horizontal, 1 vertical, 2 radial from the top, clockwise; below 0 none) shows only that fraction
+// of the shape.
 inline constexpr const char* kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

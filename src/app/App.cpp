@@ -16,6 +16,7 @@
 #include "game/GameTypes.h"
 #include "game/analytics/EventsManager.h"
 #include "game/foundation/GameSystems.h"
+#include "game/foundation/PlayerSettings.h"
 #include "game/persistence/DataClassGenerator.h"
 #include "game/persistence/InternalSaveHandler.h"
 #include "game/persistence/SaveManager.h"
@@ -239,6 +240,8 @@ Session::Session(const Options& options) : _options(options) {
     // The engine's systems, the gameplay counters among them, are new with it.
     _engine = std::make_unique<platform::Engine>();
     InstallGameSystems(*_engine);
+    // Music, effects and vibration as the player left them (the M key's mute among them).
+    _engine->GetSystem<PlayerSettings>().Load(dataDir / platform::KeyValueStore::kFileName);
 }
 
 Session::~Session() {

@@ -5,11 +5,13 @@
 #include <thread>
 
 #include "app/RunReport.h"
+#include "game/foundation/PlayerSettings.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/window/Window.h"
@@ -45,10 +47,12 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
     });
     // Fingers, the mouse and the keys feed the game's input and joystick; M mutes the sound.
     platform::SdlInput input;
-    input.SetMuteToggle([] { platform::ToggleSdlMixerMute(); });
+    input.SetMuteToggle([&engine] { engine.GetSystem<PlayerSettings>().ToggleMute(); });
     window.AddEventHandler([&input](const SDL_Event& event) { input.HandleEvent(event); });
     // The clips are assets, loaded by now; without an audio device the game stays silent.
     platform::InstallSdlMixer();
+    // The light tap of a pickup, through a rumbling controller or haptic device if one is plugged in.
+    platform::SdlHaptics haptics;
     if (hooks.ready) hooks.ready(window);
 
     using Clock = std::chrono::steady_clock;

@@ -5,6 +5,7 @@
 #include "game/analytics/HeatmapScript.h"
 #include "game/economy/Resource.h"
 #include "game/foundation/KelvoLogger.h"
+#include "game/foundation/PlayerSettings.h"
 #include "game/persistence/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/AssetDatabase.h"
@@ -83,6 +84,9 @@ void EventsManager::Awake() {
         firebaseIsInitialized.store(true);
     });
     platform::Engine::Current().DontDestroyOnLoad(GetSceneObject());
+    // A setting the player changes is reported here, whichever panel or key changed it.
+    if (PlayerSettings* playerSettings = PlayerSettings::TryGet())
+        playerSettings->OnChanged.Subscribe(this, &EventsManager::EventGameSettingsChanged);
 }
 
 void EventsManager::Start() {
@@ -95,6 +99,8 @@ void EventsManager::Start() {
 }
 
 void EventsManager::OnDestroy() {
+    if (PlayerSettings* playerSettings = PlayerSettings::TryGet())
+        playerSettings->OnChanged.UnsubscribeAll(this);
     // The dependency check's thread is stopped (or finished) before this manager goes.
     _services.reset();
 }
@@ -270,6 +276,7 @@ void EventsManager::EventAppState(const std::string& appState) {
     });
 }
 
+// The catalogue names no event for the settings, so the change is heard and nothing is sent.
 void EventsManager::EventGameSettingsChanged(bool, bool, bool) {}
 
 void EventsManager::EventLevelUp(int newLevel) {

@@ -47,7 +47,8 @@ public:
     void EventGetMoney(const std::string& eventString, std::int64_t amount);
     void EventPlayerState(const std::string& eventString, double duration);
     void EventAppState(const std::string& appState);
-    // Nothing listens to the game's settings yet; it sends nothing.
+    // Called at every change of the player's settings (PlayerSettings); the catalogue has no event for
+    // it, so it sends nothing.
     void EventGameSettingsChanged(bool musicStatus, bool effectsStatus, bool vibrationStatus);
     void EventLevelUp(int newLevel);
     void EventBadCarDestroyed(int expGain, int numberOfPrisoners);

@@ -11,4 +11,5 @@ class Engine;
 // installer to it):
 //   1. GameplayEvents     (no phase: raised where things happen)
 //   2. GameplayCounters   (no phase: listens to the GameplayEvents before it)
+//   3. PlayerSettings     (no phase: the player's sound and vibration settings)
 void InstallGameSystems(platform::Engine& engine);

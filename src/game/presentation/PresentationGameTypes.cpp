@@ -22,6 +22,7 @@
 #include "game/presentation/TransformLookAnimation.h"
 #include "game/presentation/TransformMoveAnimation.h"
 #include "game/presentation/TransformPunchScaleAnimation.h"
+#include "game/presentation/UI_SettingsPanel.h"
 
 void RegisterGamePresentationTypes(platform::TypeRegistry& r) {
     r.Enum<platform::AxisConstraint>("AxisConstraint",
@@ -38,6 +39,7 @@ void RegisterGamePresentationTypes(platform::TypeRegistry& r) {
     r.Record<PlayableIdToDefaultParent>("PlayableIdToDefaultParent");
     r.Component<PlayableManager>("PlayableManager");
     r.Component<PlayableSceneEvent>("PlayableSceneEvent");
+    r.Component<UI_SettingsPanel>("UI_SettingsPanel");
     r.Component<PlayEffect>("PlayEffect");
 
     // Sounds.

@@ -17,6 +17,7 @@ void UI_StatUpgradeItem::Describe(platform::TypeBuilder<UI_StatUpgradeItem>& t) 
         .Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage)
         .Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText, platform::Required)
         .Field("_upgradeButton", &UI_StatUpgradeItem::_upgradeButton, platform::Required)
+        .Field("_maxObject", &UI_StatUpgradeItem::_maxObject)
         .Operation("Upgrade", &UI_StatUpgradeItem::Upgrade)
         .Operation("DisplayStatUpgradeData", &UI_StatUpgradeItem::DisplayStatUpgradeData);
 }
@@ -50,9 +51,13 @@ void UI_StatUpgradeItem::DisplayStatUpgradeData() {
     if (platform::TextLabel* name = _upgradeNameText.Get()) name->SetText(agent->CurrentUpgradeName());
 
     const bool maxed = agent->IsMaxLevel();
-    if (platform::Button* button = _upgradeButton.Get())
+    if (platform::Button* button = _upgradeButton.Get()) {
         button->SetInteractable(agent->CanAffordUpgrade() && !maxed);
+        // Nothing is left to buy: no button to press, pressable or not.
+        button->GetSceneObject().SetActive(!maxed);
+    }
     if (platform::SceneObject* upgradeObject = _upgradeObject.Get()) upgradeObject->SetActive(!maxed);
+    if (platform::SceneObject* maxObject = _maxObject.Get()) maxObject->SetActive(maxed);
     platform::Image* priceIcon = _resourceIconImage.Get();
     platform::TextLabel* priceText = _resourceCostText.Get();
     if (priceIcon) priceIcon->GetSceneObject().SetActive(!maxed);

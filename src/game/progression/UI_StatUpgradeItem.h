@@ -1,8 +1,9 @@
 #pragma once
 // One row of the stat upgrade menu: the stat's icon and label, the name of the step it has reached,
-// what the next step changes ("Increase from 2 to 3") and its price, and the upgrade button, enabled
-// only while the next step is affordable. At the last step the price and the upgrade part of the row
-// are hidden and the text says the stat is maxed.
+// what the next step changes ("Increase from 2 to 3") and its price, and the upgrade button, pressable
+// only while the next step is affordable (the overlay greys it otherwise). At the last step the price,
+// the upgrade part of the row and the button are hidden, the text says the stat is maxed and the row's
+// max badge ("MAX") shows instead.
 //
 // The row template's button calls Upgrade through its onClick event; the menu copies the template
 // once per stat and hands each copy its stat's agent.
@@ -56,4 +57,5 @@ private:
     platform::Ref<platform::Image> _resourceIconImage;
     platform::Ref<platform::TextLabel> _resourceCostText;
     platform::Ref<platform::Button> _upgradeButton;
+    platform::Ref<platform::SceneObject> _maxObject;
 };

@@ -22,6 +22,10 @@ std::unique_ptr<Mixer>& InstalledMixer() {
     static std::unique_ptr<Mixer> mixer;
     return mixer;
 }
+AudioLevels& CurrentLevels() {
+    static AudioLevels levels;
+    return levels;
+}
 }  // namespace
 
 Mixer& Audio::GetMixer() {
@@ -31,6 +35,19 @@ Mixer& Audio::GetMixer() {
 
 void Audio::SetMixer(std::unique_ptr<Mixer> mixer) {
     InstalledMixer() = std::move(mixer);
+    GetMixer().ApplyLevels(CurrentLevels());
+}
+
+void Audio::SetLevels(const AudioLevels& levels) {
+    AudioLevels& current = CurrentLevels();
+    current = levels;
+    current.effects = std::isnan(levels.effects) ? 0.f : Clamp01(levels.effects);
+    current.music = std::isnan(levels.music) ? 0.f : Clamp01(levels.music);
+    GetMixer().ApplyLevels(current);
+}
+
+const AudioLevels& Audio::Levels() {
+    return CurrentLevels();
 }
 
 NullMixer& Audio::Null() {
@@ -51,6 +68,7 @@ void NullMixer::Play(const AudioPlay& play) {
     r.volume = play.volume;
     r.loop = play.loop;
     r.oneShot = play.oneShot;
+    r.channel = play.channel;
     r.frame = Time::FrameCount();
 }
 
@@ -73,6 +91,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Field("loop", &AudioSource::_loop)
         .Field("playOnAwake", &AudioSource::_playOnAwake)
         .Field("mute", &AudioSource::_mute)
+        .Field("channel", &AudioSource::_channel)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("SetVolume", &AudioSource::SetVolume);
@@ -97,6 +116,7 @@ void AudioSource::Play() {
     play.volume = _mute ? 0.f : Clamp01(_volume);
     play.pitch = _pitch;
     play.loop = _loop;
+    play.channel = _channel;
     Audio::GetMixer().Play(play);
 }
 
@@ -108,6 +128,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     play.volume = _mute ? 0.f : Clamp01(_volume) * (volumeScale > 0 ? volumeScale : 0.f);
     play.pitch = _pitch;
     play.oneShot = true;
+    play.channel = _channel;
     Audio::GetMixer().Play(play);
 }
 

@@ -7,6 +7,7 @@
 // frame's animation phase (the next frame's, for an activation after it), so a creation hook on the
 // same object can still switch it off, as pooled effects do.
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -29,6 +30,9 @@ public:
     void SetPlayOnAwake(bool play) { _playOnAwake = play; }
     bool Mute() const { return _mute; }
     void SetMute(bool mute) { _mute = mute; }
+    // Effects (the default) or music: which of the player's levels it follows.
+    AudioChannel Channel() const { return _channel; }
+    void SetChannel(AudioChannel channel) { _channel = channel; }
 
     // From the start; without a clip, nothing happens.
     void Play();
@@ -51,6 +55,7 @@ private:
     bool _loop = false;
     bool _playOnAwake = true;
     bool _mute = false;
+    AudioChannel _channel = AudioChannel::Effects;
 
     bool _playing = false;
     double _startedAt = 0;     // real time since start-up

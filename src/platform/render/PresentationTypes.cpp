@@ -31,6 +31,7 @@ void RegisterPresentationTypes(TypeRegistry& r) {
     r.Enum<ImageType>("ImageType", {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
     r.Enum<FillMethod>("FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
     r.Enum<TextAlignment>("TextAlignment", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
+    r.Enum<AudioChannel>("AudioChannel", {{"Effects", 0}, {"Music", 1}});
 
     r.Record<AnimatorParameterData>("AnimatorParameter");
     r.Record<AnimationEventData>("AnimationEvent");

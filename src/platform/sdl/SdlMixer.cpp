@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlMixer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,26 @@ bool PlainName(const std::string& name) {
     });
 }
 
+// ALSA's own error handler, silenced.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA prints its own errors to stderr ("ALSA lib confmisc.c...:
+// cannot find card '0'", nine lines and more) while SDL tries it, before our one line says there is no
+// sound. SDL loads ALSA at run time, so its handler is set the same way, through the library SDL will
+// get, which then stays loaded for the run. Without ALSA there is nothing to silence.
+void QuietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&SilentAlsaError);
+        return true;
+    }();
+    (void)done;
+}
+
 int PowerOfTwoAtLeast(int n) {
     int p = 64;
     while (p < n && p < 8192) p *= 2;
@@ -54,7 +75,7 @@ void VoiceMixer::Push(Command c) {
 }
 
 void VoiceMixer::Start(std::shared_ptr<const ClipSamples> clip, const void* source, float volume, float pitch,
-                       bool loop, bool oneShot) {
+                       bool loop, bool oneShot, AudioChannel channel) {
     const bool audible = clip && !clip->samples.empty() && clip->rate > 0 && volume > 0 && pitch > 0 &&
                          std::isfinite(volume) && std::isfinite(pitch);
     if (!audible) {
@@ -70,6 +91,7 @@ void VoiceMixer::Start(std::shared_ptr<const ClipSamples> clip, const void* sour
     c.volume = std::min(volume, 1.f);
     c.loop = loop;
     c.oneShot = oneShot;
+    c.channel = channel;
     Push(std::move(c));
 }
 
@@ -102,14 +124,28 @@ void VoiceMixer::Apply(Command& c) {
     v.step = c.step;
     v.loop = c.loop;
     v.oneShot = c.oneShot;
+    v.channel = c.channel;
     v.order = _nextOrder++;
     _voices.push_back(std::move(v));
 }
 
-bool VoiceMixer::MixVoice(Voice& v, float* out, int frames) {
+void VoiceMixer::SetChannelGain(AudioChannel channel, float gain) {
+    const int c = static_cast<int>(channel);
+    if (c < 0 || c >= kAudioChannelCount) return;
+    _gainTarget[c].store(std::isfinite(gain) ? std::clamp(gain, 0.f, 1.f) : 0.f, std::memory_order_relaxed);
+}
+
+float VoiceMixer::ChannelGain(AudioChannel channel) const {
+    const int c = static_cast<int>(channel);
+    if (c < 0 || c >= kAudioChannelCount) return 0;
+    return _gainTarget[c].load(std::memory_order_relaxed);
+}
+
+bool VoiceMixer::MixVoice(Voice& v, float* out, int frames, float gainFrom, float gainTo) {
     const std::vector<float>& s = v.clip->samples;
     const size_t n = s.size();
     const double end = static_cast<double>(n);
+    const float gainStep = (gainTo - gainFrom) / static_cast<float>(frames);
     for (int i = 0; i < frames; ++i) {
         if (v.position >= end) return false;
         if (v.fadeLeft == 0) return false;
@@ -119,7 +155,7 @@ bool VoiceMixer::MixVoice(Voice& v, float* out, int frames) {
         const float frac = static_cast<float>(v.position - static_cast<double>(i0));
         const float a = s[i0];
         const float b = i0 + 1 < n ? s[i0 + 1] : (v.loop ? s[0] : 0.f);
-        float x = (a + (b - a) * frac) * v.volume;
+        float x = (a + (b - a) * frac) * v.volume * (gainFrom + gainStep * static_cast<float>(i));
         if (v.fadeLeft > 0) {
             --v.fadeLeft;
             x *= static_cast<float>(v.fadeLeft) / static_cast<float>(_fadeFrames);
@@ -142,14 +178,18 @@ void VoiceMixer::Render(float* out, int frames) {
         for (Command& c : _taking) Apply(c);
         _taking.clear();
     }
+    float gainTo[kAudioChannelCount];
+    for (int c = 0; c < kAudioChannelCount; ++c) gainTo[c] = _gainTarget[c].load(std::memory_order_relaxed);
     for (size_t i = 0; i < _voices.size();) {
-        if (MixVoice(_voices[i], out, frames)) {
+        const int c = static_cast<int>(_voices[i].channel);
+        if (MixVoice(_voices[i], out, frames, _gain[c], gainTo[c])) {
             ++i;
         } else {
             _voices[i] = std::move(_voices.back());
             _voices.pop_back();
         }
     }
+    for (int c = 0; c < kAudioChannelCount; ++c) _gain[c] = gainTo[c];
     _sounding.store(static_cast<int>(_voices.size()), std::memory_order_relaxed);
     if (IsMuted()) {
         std::fill(out, out + 2 * static_cast<size_t>(frames), 0.f);
@@ -234,6 +274,7 @@ std::unique_ptr<SdlMixer> SdlMixer::Open(SdlMixerOptions options) {
     options.rate = std::clamp(options.rate, 8000, 192000);
     options.bufferFrames = PowerOfTwoAtLeast(options.bufferFrames);
     if (options.assetsDir.empty()) options.assetsDir = SceneData::DataRoot();
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         noSound("no audio driver");
         return nullptr;
@@ -293,7 +334,14 @@ void SdlMixer::PreloadAll() {
 
 void SdlMixer::Play(const AudioPlay& play) {
     if (!play.clip || !play.source) return;
-    _voices.Start(SamplesFor(*play.clip), play.source, play.volume, play.pitch, play.loop, play.oneShot);
+    _voices.Start(SamplesFor(*play.clip), play.source, play.volume, play.pitch, play.loop, play.oneShot,
+                  play.channel);
+}
+
+void SdlMixer::ApplyLevels(const AudioLevels& levels) {
+    _voices.SetMuted(levels.muted);
+    _voices.SetChannelGain(AudioChannel::Effects, levels.effects);
+    _voices.SetChannelGain(AudioChannel::Music, levels.music);
 }
 
 void SdlMixer::Stop(const AudioSource& source) {
@@ -306,13 +354,6 @@ bool InstallSdlMixer(SdlMixerOptions options) {
     mixer->PreloadAll();
     Audio::SetMixer(std::move(mixer));
     return true;
-}
-
-bool ToggleSdlMixerMute() {
-    auto* mixer = dynamic_cast<SdlMixer*>(&Audio::GetMixer());
-    if (!mixer) return false;
-    mixer->SetMuted(!mixer->IsMuted());
-    return mixer->IsMuted();
 }
 
 }  // namespace platform

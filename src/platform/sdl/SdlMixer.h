@@ -45,7 +45,7 @@ public:
     // over everything. Silent plays (no samples, volume or pitch at or below 0) are dropped. When all
     // voices sound, the oldest one-shot (or else the oldest voice) gives way.
     void Start(std::shared_ptr<const ClipSamples> clip, const void* source, float volume, float pitch,
-               bool loop, bool oneShot);
+               bool loop, bool oneShot, AudioChannel channel = AudioChannel::Effects);
     // Ends the source's own clip (with a few milliseconds' fade, so it does not click); its one-shots
     // play out.
     void Stop(const void* source);
@@ -53,6 +53,10 @@ public:
     // back.
     void SetMuted(bool muted) { _muted.store(muted, std::memory_order_relaxed); }
     bool IsMuted() const { return _muted.load(std::memory_order_relaxed); }
+    // A channel's level in [0,1], for what sounds on it now and later. A change glides over one
+    // buffer rather than jumping, so switching the music off mid-note does not click.
+    void SetChannelGain(AudioChannel channel, float gain);
+    float ChannelGain(AudioChannel channel) const;
 
     // Writes `frames` frames of interleaved stereo into `out`.
     void Render(float* out, int frames);
@@ -73,6 +77,7 @@ private:
         double step = 1;  // clip frames per output frame
         bool loop = false;
         bool oneShot = false;
+        AudioChannel channel = AudioChannel::Effects;
     };
     struct Voice {
         std::shared_ptr<const ClipSamples> clip;
@@ -84,12 +89,13 @@ private:
         bool oneShot = false;
         int fadeLeft = -1;  // frames of fade-out left; -1 while not stopping
         uint64_t order = 0;
+        AudioChannel channel = AudioChannel::Effects;
     };
 
     void Apply(Command& c);
     void Push(Command c);
-    // Mixes one voice into out; false once it is over.
-    bool MixVoice(Voice& v, float* out, int frames);
+    // Mixes one voice into out, its level gliding from gainFrom to gainTo; false once it is over.
+    bool MixVoice(Voice& v, float* out, int frames, float gainFrom, float gainTo);
 
     const int _rate;
     const int _fadeFrames;
@@ -101,6 +107,8 @@ private:
     uint64_t _nextOrder = 0;
     std::atomic<bool> _muted{false};
     std::atomic<int> _sounding{0};
+    std::atomic<float> _gainTarget[kAudioChannelCount] = {1.f, 1.f};
+    float _gain[kAudioChannelCount] = {1.f, 1.f};  // the audio thread's, where the last buffer ended
 };
 
 // Reads a WAV file into mono float samples at `rate` (downmixed and resampled as needed). Returns
@@ -132,9 +140,8 @@ public:
 
     void Play(const AudioPlay& play) override;
     void Stop(const AudioSource& source) override;
-
-    // The master mute (the M key).
-    void SetMuted(bool muted) { _voices.SetMuted(muted); }
+    // The master mute and the channels' levels.
+    void ApplyLevels(const AudioLevels& levels) override;
     bool IsMuted() const { return _voices.IsMuted(); }
 
     // Reads the clip's sound now rather than at its first play. False when it has none.
@@ -159,7 +166,5 @@ private:
 // Makes an SdlMixer the process's mixer when a device opens; otherwise the NullMixer stays. Returns
 // whether sound is on.
 bool InstallSdlMixer(SdlMixerOptions options = {});
-// Flips the master mute of the installed SdlMixer (nothing headless). Returns whether it is now muted.
-bool ToggleSdlMixerMute();
 
 }  // namespace platform

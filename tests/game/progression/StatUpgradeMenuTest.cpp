@@ -26,7 +26,9 @@ std::string RowObject(const std::string& name, const std::string& root, bool ima
           "_resourceIconImage": )" +
            (images ? R"({"ref": ")" + root + R"(/UpgradePart/PriceIcon"})" : std::string("null")) + R"(,
           "_resourceCostText": {"ref": ")" +
-           root + R"(/UpgradePart/Cost"}, "_upgradeButton": {"ref": ")" + root + R"(/Button"}}],
+           root + R"(/UpgradePart/Cost"}, "_upgradeButton": {"ref": ")" + root + R"(/Button"},
+          "_maxObject": {"ref": ")" +
+           root + R"(/Max"}}],
        "children": [
          {"name": "Icon", )" +
            image + R"(},
@@ -39,7 +41,8 @@ std::string RowObject(const std::string& name, const std::string& root, bool ima
            {"name": "Cost", "components": [{"type": "Text"}]}]},
          {"name": "Button", "components": [{"type": "Button",
            "onClick": [{"target": {"ref": ")" +
-           root + R"(", "component": "UI_StatUpgradeItem"}, "operation": "Upgrade"}]}]}]})";
+           root + R"(", "component": "UI_StatUpgradeItem"}, "operation": "Upgrade"}]}]},
+         {"name": "Max", "active": false, "components": [{"type": "Text", "text": "MAX"}]}]})";
 }
 
 // The menu with its row template, kept under an inactive holder the way a scene keeps templates; the
@@ -149,6 +152,8 @@ TEST_F(StatUpgradeMenuTest, TheButtonFollowsAffordabilityAndBuysTheNextStepUntil
     EXPECT_EQ(capacity.Text("Info"), "Increase from 3 to 5");
     EXPECT_EQ(capacity.Text("UpgradePart/Cost"), "250");
     EXPECT_FALSE(capacity.Enabled()) << "80 money does not buy the step of 250";
+    EXPECT_TRUE(capacity.Shown("Button")) << "shown, not pressable: the overlay greys it";
+    EXPECT_FALSE(capacity.Shown("Max"));
 
     // A disabled button is not pressed: the tap buys nothing.
     capacity.Button().Click();
@@ -164,6 +169,8 @@ TEST_F(StatUpgradeMenuTest, TheButtonFollowsAffordabilityAndBuysTheNextStepUntil
     EXPECT_FALSE(capacity.Shown("UpgradePart/PriceIcon"));
     EXPECT_FALSE(capacity.Shown("UpgradePart/Cost"));
     EXPECT_FALSE(capacity.Enabled());
+    EXPECT_FALSE(capacity.Shown("Button")) << "nothing left to buy: no button";
+    EXPECT_TRUE(capacity.Shown("Max"));
 
     // At the last step the agent no longer follows the money.
     const size_t events = affordability.size();
@@ -179,6 +186,8 @@ TEST_F(StatUpgradeMenuTest, ARowOfAStatAlreadyMaxedShowsTheMaxedText) {
     for (const Row& row : Rows()) {
         EXPECT_FALSE(row.Enabled());
         EXPECT_FALSE(row.Shown("UpgradePart"));
+        EXPECT_FALSE(row.Shown("Button"));
+        EXPECT_TRUE(row.Shown("Max"));
     }
     EXPECT_EQ(Rows()[0].Text("Info"), "Maxed 5");
     EXPECT_EQ(Rows()[1].Text("Info"), "Maxed 5.5");

@@ -53,9 +53,24 @@ TEST_F(AudioTest, NullMixerRecordsPlaysWithTheirVolumes) {
     EXPECT_FLOAT_EQ(Mixer().Plays().Recent(1).volume, 0.25f) << "one-shots scale the source's volume";
     EXPECT_TRUE(Mixer().Plays().Recent(1).oneShot);
     EXPECT_EQ(Mixer().Plays().Recent(0).volume, 0) << "a muted source plays silence";
+    EXPECT_EQ(first.channel, AudioChannel::Effects) << "a source plays on the effects unless told";
 
     source.SetVolume(3);
     EXPECT_EQ(source.Volume(), 1);
+
+    // The player's levels are the mixer's business: the source's own volume is played as it is.
+    source.SetMute(false);
+    source.SetChannel(AudioChannel::Music);
+    Audio::SetLevels({.effects = 1, .music = 0});
+    source.Play();
+    EXPECT_EQ(Mixer().Plays().Recent().channel, AudioChannel::Music);
+    EXPECT_FLOAT_EQ(Mixer().Plays().Recent().volume, 1);
+    EXPECT_EQ(Audio::Levels().Of(AudioChannel::Music), 0.f);
+    Audio::SetLevels({.effects = 2, .music = NAN, .muted = true});
+    EXPECT_EQ(Audio::Levels().effects, 1.f) << "levels are clamped";
+    EXPECT_EQ(Audio::Levels().music, 0.f) << "a NaN level is silence";
+    EXPECT_EQ(Audio::Levels().Of(AudioChannel::Effects), 0.f) << "muted, every channel is silent";
+    Audio::SetLevels({});
 }
 
 TEST_F(AudioTest, NullMixerKeepsTheLastPlaysAndAllocatesNothingOnceItsRingIsFull) {

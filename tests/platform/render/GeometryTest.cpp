@@ -103,6 +103,13 @@ TEST(OverlayShapes, SpriteNamesAndIconNamesPickTheirShape) {
         {"icon_", OverlayShape::Rect},
         {"panel", OverlayShape::Rounded},
         {"money_icon", OverlayShape::Rounded},
+        {"gear", OverlayShape::Gear},
+        {"icon_car", OverlayShape::Car},
+        {"icon_shield", OverlayShape::Shield},
+        {"icon_speed", OverlayShape::Bolt},
+        {"icon_music", OverlayShape::Note},
+        {"icon_sound", OverlayShape::Speaker},
+        {"icon_vibration", OverlayShape::Vibrate},
     };
     for (const auto& c : cases) EXPECT_EQ(ShapeForSprite(c.sprite), c.shape) << c.sprite;
 }

@@ -306,8 +306,9 @@ TEST_F(RenderTest, ControlsWithoutImagesStillLookLikeControls) {
     const Vec3 off = Render().At(box);
     EXPECT_GT(off.r, 0.9f) << "off: a white box";
     button.SetInteractable(false);
-    EXPECT_LT(Brightness(Render().At(b.Center())), Brightness(buttonColour) * 0.7f)
-        << "a disabled button is dimmed";
+    const Vec3 disabled = Render().At(b.Center());
+    EXPECT_LT(std::abs(disabled.b - disabled.r), 0.1f) << "a disabled button is greyed, not a darker blue";
+    EXPECT_LT(Brightness(disabled), Brightness(buttonColour)) << "and drawn fainter";
 }
 
 // ---- A steady frame -----------------------------------------------------------------------------

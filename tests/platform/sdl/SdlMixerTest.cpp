@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/sdl/SdlMixer.h"
-#include "platform/sdl/SdlInput.h"
 #include "platform/present/PresentFixture.h"
+#include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlMixer.h"
 #include "support/LogCapture.h"
 
 using namespace platform;
@@ -107,6 +108,27 @@ TEST(VoiceMixerTest, MutedNothingIsHeardButTimeGoesOn) {
     EXPECT_FLOAT_EQ(Listen(mixer, 1)[0], 0.2f) << "the clip went on while muted";
 }
 
+TEST(VoiceMixerTest, AChannelsLevelActsOnItsVoicesAloneGlidingOverOneBuffer) {
+    VoiceMixer mixer(44100);
+    mixer.Start(Constant(0.5f, 10), &kSourceA, 1, 1, true, false, AudioChannel::Music);
+    mixer.Start(Constant(0.25f, 10), &kSourceB, 1, 1, true, false, AudioChannel::Effects);
+    EXPECT_FLOAT_EQ(Listen(mixer, 100).back(), 0.75f);
+
+    mixer.SetChannelGain(AudioChannel::Music, 0);
+    const std::vector<float> gliding = Listen(mixer, 100);
+    EXPECT_FLOAT_EQ(gliding.front(), 0.75f) << "no jump at the switch";
+    EXPECT_NEAR(gliding.back(), 0.25f, 0.01f);
+    for (size_t i = 1; i < gliding.size(); ++i) EXPECT_LE(gliding[i], gliding[i - 1] + 1e-6f);
+    EXPECT_FLOAT_EQ(Listen(mixer, 100).back(), 0.25f) << "the effects sound on without the music";
+    EXPECT_EQ(mixer.Sounding(), 2) << "the music loop goes on, unheard";
+
+    mixer.SetChannelGain(AudioChannel::Music, 1);
+    Listen(mixer, 100);
+    EXPECT_FLOAT_EQ(Listen(mixer, 100).back(), 0.75f);
+    mixer.SetChannelGain(AudioChannel::Effects, NAN);
+    EXPECT_EQ(mixer.ChannelGain(AudioChannel::Effects), 0.f) << "a NaN level is silence";
+}
+
 TEST(VoiceMixerTest, FullVoicesGiveWayOldestOneShotFirstAndTheSumIsLimited) {
     VoiceMixer mixer(44100, 2);
     mixer.Start(Constant(0.1f, 5000), &kSourceA, 1, 1, true, false);
@@ -193,7 +215,23 @@ TEST(SdlClipTest, OnlyAPlainRecipeNameLeadsToAFileAndOnlyInTheAudioFolder) {
 
 // The clips the game plays: every one has its file, as long as the clip says, small and not silent;
 // and no file lies in the folder that no clip plays.
-class GameClipsTest : public PresentTest {};
+class GameClipsTest : public PresentTest {
+protected:
+    // A loop played over and over, as the mixer has it (read at the mixer's rate): its last sample
+    // leads into its first no harder than any two neighbours inside it do, so there is no click at
+    // the seam, and it is not faded out into the seam either.
+    static void ExpectSeamless(const ClipSamples& clip) {
+        const std::vector<float>& s = clip.samples;
+        ASSERT_GT(s.size(), 4000u);
+        float largestStep = 0;
+        for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+        EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << "a click where the loop starts again";
+        const size_t edge = static_cast<size_t>(clip.rate / 100);  // 10 ms
+        float tail = 0;
+        for (size_t i = s.size() - edge; i < s.size(); ++i) tail = std::max(tail, std::abs(s[i]));
+        EXPECT_GT(tail, 0.01f) << "faded to silence before the seam";
+    }
+};
 
 TEST_F(GameClipsTest, EveryClipHasItsSynthesisedFileOfItsLength) {
     SceneData::SetDataRoot(SS_ASSETS_DIR);
@@ -212,11 +250,13 @@ TEST_F(GameClipsTest, EveryClipHasItsSynthesisedFileOfItsLength) {
         auto samples = LoadWavSamples(file, 44100, error);
         ASSERT_TRUE(samples) << file << ": " << error;
         EXPECT_NEAR(samples->Seconds(), clip->Length(), 0.001f) << "headless and heard, it lasts as long";
-        EXPECT_LT(std::filesystem::file_size(file), 100u * 1024);
+        const bool loop = clip->Synth() == "music" || clip->Synth() == "ambience";
+        EXPECT_LT(std::filesystem::file_size(file), (loop ? 768u : 100u) * 1024);
         float peak = 0;
         for (float x : samples->samples) peak = std::max(peak, std::abs(x));
         EXPECT_GT(peak, 0.5f);
         EXPECT_LE(peak, 1.f);
+        if (loop) ExpectSeamless(*samples);
     }
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(SS_ASSETS_DIR) / "audio"))
@@ -263,8 +303,13 @@ TEST_F(SdlMixerTest, WithADeviceSourcesAreHeardUntilStoppedAndMCanMuteThem) {
     source.Stop();
     EXPECT_TRUE(WaitFor([&] { return mixer->Voices().Sounding() == 0; }));
 
+    // The player's levels reach the device's mixer; the game's M key sets them through its settings.
     SdlInput input;
-    input.SetMuteToggle([] { ToggleSdlMixerMute(); });
+    input.SetMuteToggle([] {
+        AudioLevels levels = Audio::Levels();
+        levels.muted = !levels.muted;
+        Audio::SetLevels(levels);
+    });
     SDL_Event m{};
     m.type = SDL_KEYDOWN;
     m.key.keysym.scancode = SDL_SCANCODE_M;
@@ -273,6 +318,9 @@ TEST_F(SdlMixerTest, WithADeviceSourcesAreHeardUntilStoppedAndMCanMuteThem) {
     EXPECT_TRUE(mixer->IsMuted());
     input.HandleEvent(m);
     EXPECT_FALSE(mixer->IsMuted());
+    Audio::SetLevels({.effects = 1, .music = 0});
+    EXPECT_EQ(mixer->Voices().ChannelGain(AudioChannel::Music), 0.f);
+    Audio::SetLevels({});
 }
 
 TEST_F(SdlMixerTest, WithoutADeviceItSaysSoOnceAndTheGamePlaysOnSilently) {
@@ -282,7 +330,6 @@ TEST_F(SdlMixerTest, WithoutADeviceItSaysSoOnceAndTheGamePlaysOnSilently) {
     EXPECT_FALSE(SdlMixer::Open());
     EXPECT_EQ(log.Warnings("No sound"), 1);
     EXPECT_EQ(&Audio::GetMixer(), &Audio::Null());
-    EXPECT_FALSE(ToggleSdlMixerMute()) << "nothing to mute";
 
     AudioClip& clip = AssetDatabase::Instance().Add<AudioClip>("beep");
     SceneObject& o = Make("Speaker");
@@ -291,6 +338,24 @@ TEST_F(SdlMixerTest, WithoutADeviceItSaysSoOnceAndTheGamePlaysOnSilently) {
     source.SetClip(&clip);
     source.Play();
     EXPECT_EQ(Audio::Null().Plays().Total(), 1u) << "the null mixer hears it instead";
+}
+
+TEST_F(SdlMixerTest, WithoutAVibratingDeviceATapIsCountedAndNothingElseHappens) {
+    // No controller or haptic device here (nor in CI): the taps stay counts, as headless, and the
+    // log says nothing at info level or above.
+    setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
+    testing_support::LogCapture log;
+    Haptics::SetEnabled(true);
+    Haptics::Clear();
+    {
+        SdlHaptics haptics;
+        if (haptics.HasDevice()) GTEST_SKIP() << "this machine has " << haptics.DeviceName();
+        Haptics::LightTap();
+    }
+    EXPECT_EQ(Haptics::Count(), 1u);
+    EXPECT_EQ(log.Warnings(""), 0);
+    Haptics::LightTap();
+    EXPECT_EQ(Haptics::Count(), 2u) << "gone again, it leaves the taps as they were";
 }
 
 TEST_F(SdlMixerTest, AClipWithoutItsFileStaysSilentAndIsReportedOnce) {

@@ -31,6 +31,15 @@ platform::Color WithAlpha(platform::Color c, float alpha) {
     return c;
 }
 
+// A control the player cannot press now is drawn without its colour, a flat grey a little lighter or
+// darker by its brightness and a little see-through, so it reads as off rather than as a darker shade
+// of the same button.
+platform::Color Greyed(platform::Color c) {
+    const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float grey = 0.42f + 0.25f * luminance;
+    return {grey, grey, grey, c.a * 0.8f};
+}
+
 TextAlign AlignOf(TextAlignment a) {
     switch (a) {
         case TextAlignment::Left:
@@ -54,6 +63,13 @@ OverlayShape ShapeForSprite(std::string_view sprite) {
     if (sprite == "cross" || sprite == "close") return OverlayShape::Cross;
     if (sprite == "arrow") return OverlayShape::Arrow;
     if (sprite == "coin" || sprite == "money") return OverlayShape::Coin;
+    if (sprite == "gear" || sprite == "settings") return OverlayShape::Gear;
+    if (sprite == "car") return OverlayShape::Car;
+    if (sprite == "shield") return OverlayShape::Shield;
+    if (sprite == "speed" || sprite == "bolt") return OverlayShape::Bolt;
+    if (sprite == "music" || sprite == "note") return OverlayShape::Note;
+    if (sprite == "sound" || sprite == "speaker" || sprite == "effects") return OverlayShape::Speaker;
+    if (sprite == "vibration" || sprite == "vibrate") return OverlayShape::Vibrate;
     return OverlayShape::Rounded;
 }
 
@@ -71,11 +87,11 @@ void OverlayBuilder::Quad(const Rect& r, const platform::Color& c, OverlayShape 
 }
 
 void OverlayBuilder::Text(const Rect& r, const std::vector<TextRun>& runs, float fontSize, TextAlign align,
-                          float alpha) {
+                          float alpha, bool greyed) {
     if (alpha <= 0 || r.width <= 0 || r.height <= 0) return;
     LayoutText(_fonts, runs, {r.width, r.height, fontSize, align}, _glyphs);
     for (const PlacedGlyph& g : _glyphs) {
-        const Vec4 color = WithAlpha(g.color, alpha).ToVec4();
+        const Vec4 color = WithAlpha(greyed ? Greyed(g.color) : g.color, alpha).ToVec4();
         const Vec4 s{static_cast<float>(g.bold ? OverlayShape::BoldGlyph : OverlayShape::Glyph), -1, 1, 0};
         const float x0 = r.x + g.x0, x1 = r.x + g.x1, y0 = r.y + g.y0, y1 = r.y + g.y1;
         const Vec2 size{x1 - x0, y1 - y0};
@@ -104,13 +120,13 @@ void OverlayBuilder::Build(const Engine& engine, std::vector<OverlayVertex>& out
     }
     for (Canvas* canvas : _canvases) {
         _scale = canvas->ScaleFactor();
-        Visit(canvas->GetSceneObject(), true);
+        Visit(canvas->GetSceneObject(), true, false);
     }
     DrawJoysticks(engine);
     _out = nullptr;
 }
 
-void OverlayBuilder::Visit(SceneObject& object, bool root) {
+void OverlayBuilder::Visit(SceneObject& object, bool root, bool greyed) {
     if (!object.ActiveInHierarchy()) return;
     // A canvas inside a canvas draws in its own turn, at its own sorting order.
     if (!root && object.GetComponent<Canvas>()) return;
@@ -120,20 +136,19 @@ void OverlayBuilder::Visit(SceneObject& object, bool root) {
         const float alpha = CanvasGroup::EffectiveAlpha(object);
         const Selectable* selectable = object.GetComponent<Selectable>();
         const bool usable = selectable && selectable->IsEnabled();
-        const float dim = usable && !selectable->IsInteractable() ? 0.5f : 1.0f;
+        // What lies on a disabled control (its label, its price) is greyed with it.
+        greyed = greyed || (usable && !selectable->IsInteractable());
+        const float dim = greyed ? 0.6f : 1.0f;
+        auto look = [greyed](const platform::Color& c) { return greyed ? Greyed(c) : c; };
         const Image* image = object.GetComponent<Image>();
         if (image && image->IsEnabled()) {
             const bool filled = image->Type() == ImageType::Filled;
-            platform::Color c = WithAlpha(image->GetColor(), alpha);
-            c.r *= dim, c.g *= dim, c.b *= dim;
-            Quad(r, c, ShapeForSprite(image->Sprite()), 18 * _scale,
+            Quad(r, WithAlpha(look(image->GetColor()), alpha), ShapeForSprite(image->Sprite()), 18 * _scale,
                  filled ? static_cast<int>(image->GetFillMethod()) : -1, image->FillAmount());
         } else if (usable && !dynamic_cast<const InputField*>(selectable) &&
                    !dynamic_cast<const Toggle*>(selectable)) {
             // A button with no image of its own still looks like one.
-            platform::Color c = WithAlpha(kControl, alpha);
-            c.r *= dim, c.g *= dim, c.b *= dim;
-            Quad(r, c, OverlayShape::Rounded, 18 * _scale);
+            Quad(r, WithAlpha(look(kControl), alpha), OverlayShape::Rounded, 18 * _scale);
         }
         if (usable) {
             if (const auto* toggle = dynamic_cast<const Toggle*>(selectable)) {
@@ -166,10 +181,10 @@ void OverlayBuilder::Visit(SceneObject& object, bool root) {
         const platform::Text* text = object.GetComponent<platform::Text>();
         if (text && text->IsEnabled()) {
             const float a = alpha * text->Alpha();
-            Text(r, text->Runs(), text->FontSize() * _scale, AlignOf(text->Alignment()), a);
+            Text(r, text->Runs(), text->FontSize() * _scale, AlignOf(text->Alignment()), a, greyed);
         }
     }
-    for (Transform* child : object.GetTransform().Children()) Visit(child->GetSceneObject(), false);
+    for (Transform* child : object.GetTransform().Children()) Visit(child->GetSceneObject(), false, greyed);
 }
 
 void OverlayBuilder::DrawJoysticks(const Engine& engine) {

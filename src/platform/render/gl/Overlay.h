@@ -37,12 +37,21 @@ enum class OverlayShape {
     Check = 6,
     Cross = 7,
     Arrow = 8,
-    Coin = 9
+    Coin = 9,
+    Gear = 10,
+    Car = 11,
+    Shield = 12,
+    Bolt = 13,
+    Note = 14,
+    Speaker = 15,
+    Vibrate = 16
 };
 
 // The shape an image's sprite name draws: "" a plain rectangle; "rounded" (also "panel", "button"),
-// "circle", "ring", "check", "cross", "arrow", "coin" (also "money"); an unknown name a rounded
-// rectangle. An "icon_" prefix is skipped, so a resource's icon "icon_money" draws a coin.
+// "circle", "ring", "check", "cross", "arrow", "coin" (also "money"), and the icons "gear" (also
+// "settings"), "car", "shield", "speed" (a lightning bolt, also "bolt"), "music" (also "note"),
+// "sound" (a speaker, also "speaker", "effects") and "vibration" (also "vibrate"); an unknown name a
+// rounded rectangle. An "icon_" prefix is skipped, so a resource's icon "icon_money" draws a coin.
 OverlayShape ShapeForSprite(std::string_view sprite);
 
 class OverlayBuilder {
@@ -53,10 +62,13 @@ public:
 
     void Quad(const Rect& r, const platform::Color& c, OverlayShape shape, float radius = 0,
               int fillMethod = -1, float fill = 1);
-    void Text(const Rect& r, const std::vector<TextRun>& runs, float fontSize, TextAlign align, float alpha);
+    // Greyed: the glyphs lose their colour, as everything on a control the player cannot press.
+    void Text(const Rect& r, const std::vector<TextRun>& runs, float fontSize, TextAlign align, float alpha,
+              bool greyed = false);
 
 private:
-    void Visit(SceneObject& object, bool root);
+    // Greyed: inside a control that cannot be pressed now.
+    void Visit(SceneObject& object, bool root, bool greyed);
     void DrawJoysticks(const Engine& engine);
 
     const Fonts& _fonts;

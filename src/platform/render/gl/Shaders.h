@@ -163,8 +163,10 @@ void main() {
 
 // The overlay: quads in screen pixels. Shapes are signed distances in the quad's own pixels, so
 // every size stays crisp: 0/1 glyphs, 2 rectangle, 3 rounded rectangle, 4 circle, 5 ring, 6 check
-// mark, 7 cross, 8 arrow up, 9 coin. A fill (0 horizontal, 1 vertical, 2 radial from the top,
-// clockwise; below 0 none) shows only that fraction of the shape.
+// mark, 7 cross, 8 arrow up, 9 coin, and the icons 10 gear, 11 car, 12 shield, 13 lightning bolt,
+// 14 music notes, 15 speaker, 16 vibrating phone (drawn in a unit square, -1..1 each way). A fill
+// (0 horizontal, 1 vertical, 2 radial from the top, clockwise; below 0 none) shows only that fraction
+// of the shape.
 inline constexpr const char* kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -202,6 +204,57 @@ float Segment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
     return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
 }
+// Outside a counter-clockwise edge a->b: positive.
+float Edge(vec2 p, vec2 a, vec2 b) {
+    vec2 e = normalize(b - a);
+    return dot(p - a, vec2(e.y, -e.x));
+}
+float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    return max(max(Edge(p, a, b), Edge(p, b, c)), Edge(p, c, a));
+}
+float Quad4(vec2 p, vec2 a, vec2 b, vec2 c, vec2 d) {
+    return max(max(Edge(p, a, b), Edge(p, b, c)), max(Edge(p, c, d), Edge(p, d, a)));
+}
+// The icons, in the unit square; distances in its units.
+float Icon(int shape, vec2 q) {
+    if (shape == 10) {  // gear: eight teeth round a ring
+        float r = length(q);
+        float teeth = clamp(cos(atan(q.y, q.x) * 8.0) * 3.0, -1.0, 1.0) * 0.5 + 0.5;
+        return max(r - mix(0.7, 0.95, teeth), 0.3 - r);
+    }
+    if (shape == 11) {  // car, from the side: body, cabin, two wheels
+        float body = Box(q - vec2(0.0, -0.05), vec2(0.9, 0.25), 0.12);
+        float cabin = Box(q - vec2(-0.05, 0.3), vec2(0.48, 0.22), 0.14);
+        float wheels = min(length(q - vec2(-0.5, -0.35)), length(q - vec2(0.5, -0.35))) - 0.22;
+        return min(min(body, cabin), wheels);
+    }
+    if (shape == 12) {  // shield: flat top, a point below
+        vec2 a = vec2(-0.72, 0.78), b = vec2(-0.72, 0.05), c = vec2(0.0, -0.9), d = vec2(0.72, 0.05), e = vec2(0.72, 0.78);
+        return max(max(max(Edge(q, a, b), Edge(q, b, c)), max(Edge(q, c, d), Edge(q, d, e))), Edge(q, e, a));
+    }
+    if (shape == 13)  // lightning bolt: two wedges
+        return min(Triangle(q, vec2(-0.55, -0.05), vec2(0.12, -0.05), vec2(0.2, 0.95)),
+                   Triangle(q, vec2(-0.12, 0.08), vec2(-0.2, -0.95), vec2(0.55, 0.08)));
+    if (shape == 14) {  // two beamed notes
+        float heads = min(length((q - vec2(-0.45, -0.55)) * vec2(1.0, 1.3)), length((q - vec2(0.4, -0.4)) * vec2(1.0, 1.3))) - 0.24;
+        float stems = min(Segment(q, vec2(-0.24, -0.5), vec2(-0.24, 0.62)), Segment(q, vec2(0.61, -0.35), vec2(0.61, 0.78))) - 0.07;
+        float beam = Segment(q, vec2(-0.24, 0.62), vec2(0.61, 0.78)) - 0.13;
+        return min(heads, min(stems, beam));
+    }
+    if (shape == 15) {  // speaker and two waves
+        float box = Box(q - vec2(-0.62, 0.0), vec2(0.2, 0.26), 0.05);
+        float cone = Quad4(q, vec2(-0.45, -0.26), vec2(0.05, -0.7), vec2(0.05, 0.7), vec2(-0.45, 0.26));
+        vec2 w = q - vec2(0.05, 0.0);
+        float cut = abs(w.y) - w.x * 0.9;
+        float waves = min(abs(length(w) - 0.42), abs(length(w) - 0.78)) - 0.07;
+        return min(min(box, cone), max(waves, cut));
+    }
+    // 16, a phone shaking: its outline and a stroke either side
+    float phone = abs(Box(q, vec2(0.34, 0.62), 0.1)) - 0.08;
+    float strokes = min(min(Segment(q, vec2(-0.62, -0.3), vec2(-0.62, 0.3)), Segment(q, vec2(0.62, -0.3), vec2(0.62, 0.3))),
+                        min(Segment(q, vec2(-0.85, -0.18), vec2(-0.85, 0.18)), Segment(q, vec2(0.85, -0.18), vec2(0.85, 0.18)))) - 0.06;
+    return min(phone, strokes);
+}
 
 void main() {
     int shape = int(vShape.x + 0.5);
@@ -231,6 +284,8 @@ void main() {
             d = min(Segment(q, vec2(0.0, -0.7), vec2(0.0, 0.6)),
                     min(Segment(q, vec2(0.0, 0.7), vec2(-0.5, 0.2)), Segment(q, vec2(0.0, 0.7), vec2(0.5, 0.2))));
             d = (d - 0.14) * m;
+        } else if (shape >= 10) {
+            d = Icon(shape, p / m) * m;
         } else {
             d = length(p) - m;
             float inner = abs(length(p) - m * 0.68) - m * 0.07;

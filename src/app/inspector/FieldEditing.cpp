@@ -32,7 +32,8 @@ public:
     explicit EditReader(const std::vector<platform::Ref<platform::Object>>& targets) : _targets(targets) {
         validate = false;  // the object's data was validated when it was loaded; the field checks its value
     }
-    platform::Object* ResolveReference(const Json& value, const std::function<bool(platform::Object*)>& wanted,
+    platform::Object* ResolveReference(const Json& value,
+                                       const std::function<bool(platform::Object*)>& wanted,
                                        std::string_view wantedName) override {
         const Json* slot = value.is_object() && value.contains("#") ? &value["#"] : nullptr;
         if (!slot || !slot->is_number_unsigned() || slot->get<size_t>() >= _targets.size())
@@ -145,11 +146,12 @@ bool EditField(platform::Object& target, std::string_view fieldName, const Json&
 Json ReadTransform(const platform::SceneObject& object) {
     const platform::Transform& t = object.GetTransform();
     return Json{{"position", platform::detail::WriteVector(&t.LocalPosition()[0], 3)},
-                {"rotation", platform::detail::WriteRotation(t.LocalRotation())},
+                {"rotation", platform::detail::WriteVector(&t.LocalEulerAngles()[0], 3)},
                 {"scale", platform::detail::WriteVector(&t.LocalScale()[0], 3)}};
 }
 
-bool EditTransform(platform::SceneObject& object, std::string_view part, const Json& value, std::string* error) {
+bool EditTransform(platform::SceneObject& object, std::string_view part, const Json& value,
+                   std::string* error) {
     platform::Transform& t = object.GetTransform();
     try {
         if (part == "position") {
@@ -165,7 +167,8 @@ bool EditTransform(platform::SceneObject& object, std::string_view part, const J
     } catch (const platform::DataException& e) {
         return Refuse(error, ObjectPath(object) + ", " + std::string(part) + ": " + e.message);
     } catch (const std::exception& e) {
-        return Refuse(error, ObjectPath(object) + ", " + std::string(part) + ": malformed value: " + e.what());
+        return Refuse(error,
+                      ObjectPath(object) + ", " + std::string(part) + ": malformed value: " + e.what());
     }
 }
 

@@ -47,7 +47,8 @@ std::vector<FieldValue> ReadFields(platform::Object& target);
 // with the reason in `error` (naming the field) when the field has no such name, the pointer leads
 // nowhere, or the field's reader refuses the value; the field keeps its value then.
 bool EditField(platform::Object& target, std::string_view fieldName, const platform::Json& value,
-               std::string* error = nullptr, const platform::Json::json_pointer& at = {});
+               std::string* error = nullptr,
+               const platform::Json::json_pointer& at = platform::Json::json_pointer());
 
 // The local pose as a scene file writes it: {"position": [x, y, z], "rotation": [Euler degrees],
 // "scale": [x, y, z]}.

@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/math/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/window/Window.h"
 
@@ -59,8 +60,8 @@ Json Numbers(const float* v, int n) {
 
 // The widgets for one value of a field (the whole field, or an element or member inside it), chosen by
 // the type the field's codec names. A change goes to `edit` with where it happened inside the field.
-void DrawValue(const char* label, const std::string& typeName, const Json& value, const Json::json_pointer& at,
-               const EditFn& edit) {
+void DrawValue(const char* label, const std::string& typeName, const Json& value,
+               const Json::json_pointer& at, const EditFn& edit) {
     ImGui::PushID(label);
     if (typeName == "bool" && value.is_boolean()) {
         bool b = value.get<bool>();
@@ -74,6 +75,14 @@ void DrawValue(const char* label, const std::string& typeName, const Json& value
     } else if (typeName == "float" && value.is_number()) {
         float f = value.get<float>();
         if (ImGui::DragFloat(label, &f, 0.05f, 0.f, 0.f, "%.3f")) edit(at, f);
+    } else if (typeName == "rotation" && value.is_array() && value.size() == 4) {
+        // Written as a quaternion; shown and edited as the Euler angles scene files use.
+        float q[4] = {0, 0, 0, 1};
+        if (ReadNumbers(value, q, 4)) {
+            const platform::Vec3 e = platform::ToEuler(platform::Quat(q[3], q[0], q[1], q[2]));
+            float v[3] = {e.x, e.y, e.z};
+            if (ImGui::DragFloat3(label, v, 0.5f)) edit(at, Numbers(v, 3));
+        }
     } else if (const int n = VectorSize(typeName); n > 0 && value.is_array()) {
         float v[4] = {0, 0, 0, 0};
         if (ReadNumbers(value, v, n) && ImGui::DragScalarN(label, ImGuiDataType_Float, v, n, 0.05f))
@@ -83,8 +92,8 @@ void DrawValue(const char* label, const std::string& typeName, const Json& value
         if (ReadNumbers(value, c, 4) && ImGui::ColorEdit4(label, c)) edit(at, Numbers(c, 4));
     } else if (typeName == "reference") {
         // Shown by name, never repointed (see FieldEditing.h).
-        const std::string shown =
-            value.is_object() && value.contains("ref") ? value["ref"].get<std::string>() : std::string("none");
+        const std::string shown = value.is_object() && value.contains("ref") ? value["ref"].get<std::string>()
+                                                                             : std::string("none");
         ImGui::LabelText(label, "%s", shown.c_str());
     } else if (StartsWith(typeName, kArrayPrefix) && value.is_array()) {
         const std::string element = typeName.substr(std::char_traits<char>::length(kArrayPrefix));
@@ -142,7 +151,8 @@ void DrawDocument(const char* label, const J& value) {
 }
 
 std::string PoolName(const IGlobalObjectPool& pool) {
-    if (const auto* component = dynamic_cast<const platform::Component*>(&pool)) return DisplayName(*component);
+    if (const auto* component = dynamic_cast<const platform::Component*>(&pool))
+        return DisplayName(*component);
     return "a pool";
 }
 
@@ -171,7 +181,8 @@ bool Inspector::EnsureContext() {
     io.IniFilename = nullptr;  // the panel's layout is not worth a file in whatever folder the game runs in
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(_window.Handle(), nullptr) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(_window.Handle(), nullptr) ||
+        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
         platform::log::Error("inspector: Dear ImGui could not start on this window; it stays closed");
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
@@ -255,8 +266,9 @@ void Inspector::Draw() {
     ImGui::NewFrame();
 
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(std::min(520.f, ImGui::GetIO().DisplaySize.x - 16),
-                                    std::min(640.f, ImGui::GetIO().DisplaySize.y - 16)),
+    // At first the left part of a portrait window, so the game stays in sight beside it.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowSize(ImVec2(std::min(460.f, display.x * 0.62f), std::min(640.f, display.y * 0.6f)),
                              ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.9f);
     if (ImGui::Begin("Inspector (F12)")) {
@@ -289,7 +301,8 @@ void Inspector::Draw() {
                 ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
                 if (children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
                 if (s.selected.Get() == &o) flags |= ImGuiTreeNodeFlags_Selected;
-                if (!o.ActiveInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+                if (!o.ActiveInHierarchy())
+                    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
                 const bool open = ImGui::TreeNodeEx(&o, flags, "%s", o.Name().c_str());
                 if (!o.ActiveInHierarchy()) ImGui::PopStyleColor();
                 if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) s.selected.Reset(&o);
@@ -299,8 +312,8 @@ void Inspector::Draw() {
                 }
             };
             for (platform::Scene* scene : {&_engine.ActiveScene(), &_engine.PersistentScene()}) {
-                if (ImGui::TreeNodeEx(scene, ImGuiTreeNodeFlags_DefaultOpen, "%s (%zu)", scene->Name().c_str(),
-                                      scene->Roots().size())) {
+                if (ImGui::TreeNodeEx(scene, ImGuiTreeNodeFlags_DefaultOpen, "%s (%zu)",
+                                      scene->Name().c_str(), scene->Roots().size())) {
                     for (platform::SceneObject* root : scene->Roots()) node(*root);
                     ImGui::TreePop();
                 }
@@ -333,7 +346,8 @@ void Inspector::Draw() {
                         DrawValue(f.field->name.c_str(), f.field->typeName, f.value, Json::json_pointer(),
                                   [&](const Json::json_pointer& at, const Json& v) {
                                       std::string error;
-                                      s.lastError = EditField(c, f.field->name, v, &error, at) ? std::string() : error;
+                                      s.lastError =
+                                          EditField(c, f.field->name, v, &error, at) ? std::string() : error;
                                   });
                 }
                 ImGui::PopID();
@@ -365,7 +379,8 @@ void Inspector::Draw() {
                     row(PoolName(*pool), pool->CountAll(), pool->LargestSize(), pool->MaxSize());
                 if (const PlayableManager* playables = PlayableManager::Instance())
                     for (const auto& [id, pool] : playables->Pools())
-                        if (pool) row("playable " + id, pool->CountAll(), pool->LargestCountAll(), pool->MaxSize());
+                        if (pool)
+                            row("playable " + id, pool->CountAll(), pool->LargestCountAll(), pool->MaxSize());
                 ImGui::EndTable();
             }
         }
@@ -373,7 +388,7 @@ void Inspector::Draw() {
         // The save document as it stands in memory.
         if (ImGui::CollapsingHeader("Save document")) {
             const SaveManager* manager = SaveManager::Instance();
-            ImGui::Text("%s", !manager            ? "no save manager in this scene"
+            ImGui::Text("%s", !manager             ? "no save manager in this scene"
                               : manager->IsDirty() ? "dirty: changes not yet written"
                                                    : "clean: written as it stands");
             DrawDocument("SaveData", SaveSystem::Internal::InternalSaveHandler::Root());

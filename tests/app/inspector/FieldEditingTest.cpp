@@ -136,13 +136,16 @@ TEST_F(FieldEditingTest, EditsReachTheLiveComponent) {
         {"home", "/wait", 9, [&] { return a->home.wait == 9 && a->home.at.Get() == &b->GetSceneObject(); }},
         // A member of a record in a list: the list is read back whole, its references kept.
         {"stops", "/1/wait", 0.5,
-         [&] { return a->stops.size() == 2 && a->stops[1].wait == 0.5f && a->stops[1].at.Get() == c &&
-                      a->stops[0].at.Get() == &b->GetSceneObject(); }},
+         [&] {
+             return a->stops.size() == 2 && a->stops[1].wait == 0.5f && a->stops[1].at.Get() == c &&
+                    a->stops[0].at.Get() == &b->GetSceneObject();
+         }},
         {"levels", "", Json::parse("[4]"), [&] { return a->levels == std::vector<int>{4}; }},
     };
     for (const Case& k : cases) {
         std::string error;
-        EXPECT_TRUE(EditField(*a, k.field, k.value, &error, Json::json_pointer(k.at))) << k.field << ": " << error;
+        EXPECT_TRUE(EditField(*a, k.field, k.value, &error, Json::json_pointer(k.at)))
+            << k.field << ": " << error;
         EXPECT_TRUE(k.applied()) << k.field << k.at;
     }
     // The references stayed on what they named.
@@ -225,7 +228,8 @@ TEST_F(FieldEditingTest, TheTransformEditsAsTheSceneFileWritesIt) {
 TEST_F(FieldEditingTest, TheTimeScaleRefusesWhatNoClockCanRun) {
     EXPECT_TRUE(app::inspector::Inspector::SetTimeScale(2.5f));
     EXPECT_EQ(Time::TimeScale(), 2.5f);
-    for (float bad : {-1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {-1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         EXPECT_FALSE(app::inspector::Inspector::SetTimeScale(bad)) << bad;
         EXPECT_EQ(Time::TimeScale(), 2.5f);
     }

@@ -111,7 +111,8 @@ TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGam
             inspector->Select(&mesh);
             EXPECT_EQ(inspector->Selected(), &mesh);
             std::string error;
-            EXPECT_TRUE(app::inspector::EditField(renderer, "color", platform::Json::parse("[1, 0, 0, 1]"), &error))
+            EXPECT_TRUE(
+                app::inspector::EditField(renderer, "color", platform::Json::parse("[1, 0, 0, 1]"), &error))
                 << error;
         } else if (frame == 8) {
             edited = Frame(w);
@@ -160,7 +161,8 @@ TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGam
     EXPECT_GT(edited.red, closed.red + kWidth * kHeight / 10) << "the red floor is in the picture";
     ASSERT_TRUE(std::filesystem::exists(options.screenshot));
     if (const char* keep = std::getenv("SS_KEEP_INSPECTOR_SCREENSHOT"))
-        std::filesystem::copy_file(options.screenshot, keep, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(options.screenshot, keep,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

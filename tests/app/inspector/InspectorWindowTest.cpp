@@ -19,6 +19,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/window/Window.h"
 #include "support/AllocationCounting.h"
+#include "support/PinWindowLibraries.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -97,7 +98,10 @@ TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGam
     uint64_t pausedFrame = 0;
     bool checked = false;
     app::WindowedHooks hooks;
-    hooks.inspectorReady = [&](app::inspector::Inspector& i) { inspector = &i; };
+    hooks.inspectorReady = [&](app::inspector::Inspector& i) {
+        inspector = &i;
+        testing_support::PinWindowLibraries();
+    };
     hooks.afterFrame = [&](platform::Window& w, long frame) {
         ASSERT_NE(inspector, nullptr);
         if (frame == 3) {
@@ -108,6 +112,15 @@ TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGam
             ASSERT_TRUE(inspector->IsOpen()) << "F12 opens the inspector";
             EXPECT_GT(inspector->FramesDrawn(), 0);
             open = Frame(w);
+            // Open, the panel keeps only what it is being used with: no text is being typed in it,
+            // so the keys still steer the officer.
+            for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                SDL_Event key{};
+                key.type = type;
+                key.key.keysym.scancode = SDL_SCANCODE_W;
+                key.key.keysym.sym = SDLK_w;
+                EXPECT_FALSE(inspector->HandleEvent(key));
+            }
             inspector->Select(&mesh);
             EXPECT_EQ(inspector->Selected(), &mesh);
             std::string error;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/RunReport.h"
+#include "app/inspector/Inspector.h"
 #include "game/foundation/PlayerSettings.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -45,15 +46,20 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
         renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     });
-    // Fingers, the mouse and the keys feed the game's input and joystick; M mutes the sound.
+    // Fingers, the mouse and the keys feed the game's input and joystick; M mutes the sound. The
+    // inspector sees them first and keeps F12 and what lands on its panel. It goes before the window.
     platform::SdlInput input;
     input.SetMuteToggle([&engine] { engine.GetSystem<PlayerSettings>().ToggleMute(); });
-    window.AddEventHandler([&input](const SDL_Event& event) { input.HandleEvent(event); });
+    inspector::Inspector inspector(window, engine);
+    window.AddEventHandler([&input, &inspector](const SDL_Event& event) {
+        if (!inspector.HandleEvent(event)) input.HandleEvent(event);
+    });
     // The clips are assets, loaded by now; without an audio device the game stays silent.
     platform::InstallSdlMixer();
     // The light tap of a pickup, through a rumbling controller or haptic device if one is plugged in.
     platform::SdlHaptics haptics;
     if (hooks.ready) hooks.ready(window);
+    if (hooks.inspectorReady) hooks.inspectorReady(inspector);
 
     using Clock = std::chrono::steady_clock;
     const long frameLimit = options.frames.value_or(-1);
@@ -76,14 +82,20 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         renderSeconds = 0;
-        if (hooks.beforeStep) hooks.beforeStep();
-        if (hooks.report) hooks.report->BeginFrame();
-        engine.Step(dt);
-        if (hooks.report) hooks.report->EndFrame(renderSeconds);
-        if (frame == 0)
-            platform::log::Info(
-                "first frame {:.0f} ms after start",
-                std::chrono::duration<double, std::milli>(Clock::now() - options.startedAt).count());
+        if (inspector.TakeStep()) {
+            if (hooks.beforeStep) hooks.beforeStep();
+            if (hooks.report) hooks.report->BeginFrame();
+            engine.Step(dt);
+            if (hooks.report) hooks.report->EndFrame(renderSeconds);
+            if (frame == 0)
+                platform::log::Info(
+                    "first frame {:.0f} ms after start",
+                    std::chrono::duration<double, std::milli>(Clock::now() - options.startedAt).count());
+        } else {
+            // Held by the inspector: the game as it stands, drawn again.
+            renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
+        }
+        inspector.Draw();
         if (hooks.afterFrame) hooks.afterFrame(window, frame);
         window.SwapBuffers();
         ++frame;
@@ -98,8 +110,10 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
 
     int code = 0;
     if (!options.screenshot.empty()) {
-        // The scene has not changed since the last frame: drawn once more, it is that frame.
+        // The scene has not changed since the last frame: drawn once more, it is that frame (with the
+        // inspector's panel when it is open).
         renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
+        inspector.Draw();
         std::vector<uint8_t> pixels;
         platform::gl::ReadPixels(window.DrawableWidth(), window.DrawableHeight(), pixels);
         if (!platform::gl::WritePng(options.screenshot, window.DrawableWidth(), window.DrawableHeight(),

@@ -14,6 +14,9 @@ class Window;
 namespace app {
 
 class RunReport;
+namespace inspector {
+class Inspector;
+}
 
 struct WindowedHooks {
     // After each frame is drawn, before it is shown (tests push window events from here).
@@ -24,8 +27,13 @@ struct WindowedHooks {
     RunReport* report = nullptr;
     // Before each frame is stepped (the autoplay bot plays from here).
     std::function<void()> beforeStep;
+    // With the developer's inspector made (closed), before the first frame (tests drive it from here).
+    std::function<void(inspector::Inspector&)> inspectorReady;
 };
 
+// F12 opens and closes the developer's inspector over the game (src/app/inspector); while it holds the
+// game paused, frames show the game as it stands without stepping it.
+//
 // Runs a started session in a window until it is closed, `stopRequested` turns true, the game
 // quits or the frame or time limit of the options is reached. Returns the exit code.
 int RunWindowed(Session& session, const Options& options, const std::atomic<bool>& stopRequested,

@@ -20,6 +20,7 @@ EXPECTED = [
     "src/app/bot/Bot.cpp:3: app_bot includes app/App.h of app_core, which it does not declare",
     "src/app/bot/Bot.h:3: app_bot includes platform/sdl/S.h of platform_sdl, the device side, "
     "which only a module naming it may include",
+    "src/app/bot/Bot.cpp:5: app code includes imgui.h; go through the engine layer",
 ]
 
 run = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "check-layers"), FIXTURE],

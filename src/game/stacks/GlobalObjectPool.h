@@ -10,12 +10,16 @@
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 
-// What any global pool tells about itself, whatever its object type (the run report lists them all).
+// What any global pool tells about itself, whatever its object type (the run report and the developer's
+// inspector list them all).
 class IGlobalObjectPool {
 public:
     virtual ~IGlobalObjectPool() = default;
     // The most objects of the pool that existed at once.
     virtual int LargestSize() const = 0;
+    // Stored and handed out now, and the most it may have.
+    virtual int CountAll() const = 0;
+    virtual int MaxSize() const = 0;
 };
 
 template <class TPooledObject>
@@ -53,9 +57,9 @@ public:
         ReportFull();
         return false;
     }
-    int MaxSize() const { return _maxSize; }
+    int MaxSize() const override { return _maxSize; }
     // Stored and handed out: never more than MaxSize().
-    int CountAll() const { return _objectPool ? _objectPool->CountAll() : 0; }
+    int CountAll() const override { return _objectPool ? _objectPool->CountAll() : 0; }
 
     // Binds an object created elsewhere to this pool.
     void InitializeObject(TPooledObject* pooledObject) {

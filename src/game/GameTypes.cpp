@@ -2,6 +2,7 @@
 
 #include "game/analytics/AnalyticsTypes.h"
 #include "game/analytics/loggers/AnalyticsLoggersTypes.h"
+#include "game/debug/DebugTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
@@ -46,4 +47,5 @@ void RegisterGameTypes(platform::TypeRegistry& registry) {
     RegisterAnalyticsTypes(registry);
     RegisterTutorialTypes(registry);
     RegisterAnalyticsLoggersTypes(registry);
+    RegisterDebugTypes(registry);
 }

@@ -85,7 +85,8 @@ void InternalSaveHandler::LoadSavedData() {
     // No save, or an unreadable one (already kept aside): the previous save is the best there is. A
     // kill right after a damaged save was moved aside leaves exactly this behind.
     if (auto doc = ReadDocument(backup, &text)) {
-        KelvoLogger::Warning((hadSave ? "Continuing from the previous save " : "There is no save file; continuing from its backup ") +
+        KelvoLogger::Warning((hadSave ? "Continuing from the previous save "
+                                      : "There is no save file; continuing from its backup ") +
                              backup.string());
         SetRoot(std::move(*doc));
         _loadedText = std::move(text);
@@ -117,9 +118,11 @@ void InternalSaveHandler::ReportDropped(const std::string& what) {
     std::filesystem::path keptAs;
     std::string error;
     if (platform::KeepCopyAside(_saveDataPath, *_loadedText, "partial", &keptAs, &error)) {
-        KelvoLogger::Warning("Part of the save could not be read; the original file was kept as " + keptAs.string());
+        KelvoLogger::Warning("Part of the save could not be read; the original file was kept as " +
+                             keptAs.string());
     } else {
-        KelvoLogger::Error("Part of the save could not be read, and no copy of the original could be kept: " + error);
+        KelvoLogger::Error("Part of the save could not be read, and no copy of the original could be kept: " +
+                           error);
     }
 }
 
@@ -150,7 +153,8 @@ const InternalSaveHandler::Json* InternalSaveHandler::Find(const std::string& ke
 }
 
 void InternalSaveHandler::ReportUnreadable(const std::string& key, const char* what) {
-    ReportDropped("The saved value for database key " + key + " cannot be read (" + what + "); using the default");
+    ReportDropped("The saved value for database key " + key + " cannot be read (" + what +
+                  "); using the default");
 }
 
 std::string InternalSaveHandler::SerializeSaveData() {
@@ -214,7 +218,19 @@ void InternalSaveHandler::ClearSaveData() {
     if (path.empty()) return;
     // A write still queued would bring the file straight back.
     _pendingWrite.Wait();
-    DeleteSaveFile(path);
+    // The progress is kept aside rather than deleted, so a wipe made by mistake can be undone by
+    // renaming the file back. If it cannot be moved it stays where it is: losing it is worse than a
+    // wipe that did not happen, and the error says so.
+    if (Exists(path)) {
+        std::filesystem::path movedTo;
+        std::string error;
+        if (platform::MoveAside(path, kWipedReason, &movedTo, &error)) {
+            KelvoLogger::Message("The save was cleared; the previous one was kept as " + movedTo.string());
+        } else {
+            KelvoLogger::Error("The save could not be cleared: " + error);
+            return;
+        }
+    }
     // Left behind, the backup would come back as "the previous save" the first time a new save is
     // found damaged, undoing the clear.
     DeleteSaveFile(platform::BackupPathFor(path));

@@ -72,8 +72,11 @@ public:
     // The whole text of the file, or nothing when there is no such file.
     static std::optional<std::string> ReadFromFile(const std::filesystem::path& path);
 
-    // Deletes the save file and its backup; the document in memory stays as it is.
+    // Starts the next load afresh: the save file is moved aside as "SaveData.wiped-<time>" (never
+    // deleted, so the progress can be brought back by hand) and its backup is deleted; the document in
+    // memory stays as it is.
     static void ClearSaveData();
+    static constexpr const char* kWipedReason = "wiped";
     static bool DeleteSaveFile(const std::filesystem::path& path);
 
     // The document as it would be written to the file.

@@ -36,6 +36,7 @@ enum class KeyCode {
     Escape,
     Backspace,
     Tab,
+    F1,  // opens the testers' debug menu
     Count
 };
 

@@ -45,6 +45,8 @@ std::optional<KeyCode> KeyFor(SDL_Scancode code) {
             return KeyCode::Backspace;
         case SDL_SCANCODE_TAB:
             return KeyCode::Tab;
+        case SDL_SCANCODE_F1:
+            return KeyCode::F1;
         default:
             return std::nullopt;
     }
@@ -200,7 +202,8 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
             const bool down = event.type == SDL_KEYDOWN;
             // While a text field has the focus, keys type (repeats too) and neither steer nor mute;
             // a key let go still goes up, so one held before the field took the focus is released.
-            if (down) {
+            // F1 types nothing, and closing the debug menu must work while its time field is focused.
+            if (down && k.keysym.scancode != SDL_SCANCODE_F1) {
                 if (InputField* field = FocusedField()) return EditField(*field, k);
             }
             if (down && k.repeat) return false;

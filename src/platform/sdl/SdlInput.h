@@ -11,9 +11,11 @@
 //     events SDL makes up from touches, and the touches it makes up from the mouse, are dropped, so
 //     one press is never counted twice.
 //   - Keys: WASD by their place on the keyboard (ZQSD on a French one), the arrows, Space, Return,
-//     Escape, Backspace and Tab; key repeats are dropped. M toggles the sound (SetMuteToggle).
+//     Escape, Backspace, Tab and F1 (the debug menu); key repeats are dropped. M toggles the sound
+//     (SetMuteToggle).
 //   - While a text field has the focus, typing goes into it (SDL's text input), Backspace deletes a
-//     character, Return or Escape ends the edit; keys then neither steer nor mute.
+//     character, Return or Escape ends the edit; keys then neither steer nor mute (F1 still reaches
+//     the game, so the debug menu closes while its field is focused).
 //   - When the window loses focus, everything held is let go: the keys go up and the touches are
 //     cancelled, so nothing keeps walking the officer while the player is elsewhere.
 //

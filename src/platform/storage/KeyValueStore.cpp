@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -16,8 +17,22 @@ KeyValueStore::KeyValueStore(fs::path path) : _path(std::move(path)) {
 }
 
 KeyValueStore& KeyValueStore::Shared() {
-    static KeyValueStore store(DataDirectory() / kFileName);
+    static KeyValueStore& store = At(DataDirectory() / kFileName);
     return store;
+}
+
+KeyValueStore& KeyValueStore::At(const fs::path& file) {
+    static std::mutex mutex;
+    // Never freed: a store handed out stays valid for as long as anyone holds on to it.
+    static std::map<fs::path, std::unique_ptr<KeyValueStore>> stores;
+    std::error_code ec;
+    // Two spellings of one file must not become two stores.
+    fs::path key = fs::weakly_canonical(file, ec);
+    if (ec) key = fs::absolute(file, ec).lexically_normal();
+    std::lock_guard lock(mutex);
+    std::unique_ptr<KeyValueStore>& store = stores[key];
+    if (!store) store.reset(new KeyValueStore(file));
+    return *store;
 }
 
 void KeyValueStore::Load() {

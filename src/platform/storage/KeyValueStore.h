@@ -20,6 +20,10 @@ public:
 
     // kFileName in DataDirectory(), opened on first use.
     static KeyValueStore& Shared();
+    // The store of `file`, opened on first use and kept for the whole process: everything that keeps
+    // settings in one file shares one store, so no two copies overwrite each other's keys. For code
+    // that must follow a data directory chosen after Shared() was first asked for (a new session).
+    static KeyValueStore& At(const std::filesystem::path& file);
 
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     void SetString(std::string_view key, std::string_view value);

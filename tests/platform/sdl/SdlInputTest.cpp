@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/JoystickState.h"
-#include "platform/sdl/SdlInput.h"
 #include "platform/present/PresentFixture.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/RectTransform.h"
@@ -162,7 +162,8 @@ TEST_F(SdlInputTest, KeysSteerByTheirPlaceOnTheKeyboardAndRepeatsAreDropped) {
                           {SDL_SCANCODE_RETURN, KeyCode::Return},
                           {SDL_SCANCODE_ESCAPE, KeyCode::Escape},
                           {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
-                          {SDL_SCANCODE_TAB, KeyCode::Tab}};
+                          {SDL_SCANCODE_TAB, KeyCode::Tab},
+                          {SDL_SCANCODE_F1, KeyCode::F1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.code));
         Send(Key(SDL_KEYDOWN, c.code));
@@ -228,6 +229,15 @@ TEST_F(SdlInputTest, AFocusedTextFieldTakesTheTypingAndTheKeysStopSteering) {
     Send(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
     EXPECT_FALSE(field.IsFocused());
     EXPECT_EQ(ended, "w");
+
+    // F1 closes the debug menu whose field has the focus: it reaches the game, and types nothing.
+    field.Click();
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1));
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::F1));
+    EXPECT_EQ(field.Text(), "w");
+    Send(Key(SDL_KEYUP, SDL_SCANCODE_F1, SDLK_F1));
+    field.EndEdit();
 
     Send(Key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w));
     Frames(1);

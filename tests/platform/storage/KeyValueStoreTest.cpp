@@ -110,3 +110,13 @@ TEST(KeyValueStore, SharedStoreLivesInTheDataDirectory) {
     EXPECT_EQ(&store, &KeyValueStore::Shared());
     EXPECT_EQ(store.Path(), dir / "Preferences.json");
 }
+
+TEST(KeyValueStore, OneFileIsOneStoreHoweverItIsSpelled) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    KeyValueStore& store = KeyValueStore::At(dir / "Preferences.json");
+    EXPECT_EQ(&store, &KeyValueStore::At(dir / "sub" / ".." / "Preferences.json"));
+    EXPECT_NE(&store, &KeyValueStore::At(dir / "sub" / "Preferences.json"));
+    store.SetString("a", "1");
+    EXPECT_EQ(KeyValueStore::At(dir / "./Preferences.json").GetString("a"), "1");
+}

@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/reflect/TypeRegistry.h"
+
+void RegisterDebugTypes(platform::TypeRegistry& registry);

@@ -21,7 +21,9 @@ PlayerSettings::~PlayerSettings() {
 }
 
 void PlayerSettings::Load(const std::filesystem::path& file) {
-    _store = std::make_unique<platform::KeyValueStore>(file);
+    // The file's one store in this process: the testers' menu keeps its amounts in the same file, and
+    // two stores of it would each write back only their own keys.
+    _store = &platform::KeyValueStore::At(file);
     _music = ReadFlag(*_store, kMusicKey);
     _effects = ReadFlag(*_store, kEffectsKey);
     _vibration = ReadFlag(*_store, kVibrationKey);

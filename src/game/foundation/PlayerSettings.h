@@ -56,5 +56,5 @@ private:
     bool _music = true;
     bool _effects = true;
     bool _vibration = true;
-    std::unique_ptr<platform::KeyValueStore> _store;
+    platform::KeyValueStore* _store = nullptr;
 };

@@ -91,6 +91,21 @@ TEST_F(PlayerSettingsTest, TheMuteKeyIsRememberedAcrossTwoSessions) {
     EXPECT_EQ(platform::Audio::Levels(), platform::AudioLevels{});
 }
 
+// The preferences file holds other keys too (the testers' menu keeps its amounts there): whoever
+// writes it last must not drop what the other wrote.
+TEST_F(PlayerSettingsTest, TheSettingsAndTheFilesOtherKeysKeepEachOther) {
+    Session session(file);
+    platform::KeyValueStore& other = platform::KeyValueStore::At(file);
+    session.Settings().SetMusic(false);
+    other.SetString("Debug_SaveData", "{}");
+    ASSERT_TRUE(other.Save());
+    session.Settings().SetVibration(false);
+    const std::string text = Read(file);
+    EXPECT_NE(text.find(R"("settings_music": "false")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("settings_vibration": "false")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("Debug_SaveData": "{}")"), std::string::npos) << text;
+}
+
 TEST_F(PlayerSettingsTest, ADamagedFileOrValueMeansTheDefaultAndTheFileIsKeptAside) {
     struct Case {
         const char* text;

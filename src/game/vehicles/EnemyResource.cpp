@@ -9,7 +9,9 @@
 #include "game/foundation/VectorExtensions.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/PrisonerResourceManager.h"
+#include "platform/core/Time.h"
 #include "platform/math/Random.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -21,6 +23,13 @@ constexpr float kBlastRadius = 20;
 constexpr float kBlastUpwardsModifier = 3;
 // Flights differ by up to this much either way, so a drop of several does not land as one.
 constexpr float kFlightSpread = 0.1f;
+// A lying criminal is checked this long after he was set up for collecting (he has landed by then).
+constexpr float kLandingTime = 2.5f;
+// The cars' surface must come this close to him for a car to drive into his pick-up volume...
+constexpr platform::Vec3 kCarReach{1.5f, 3, 1.5f};
+// ...else he is moved to the nearest road point within this.
+constexpr platform::Vec3 kRoadSearchExtent{12, 4, 12};
+constexpr const char* kCarAgentType = "Car";
 }  // namespace
 
 void EnemyResource::Describe(platform::TypeBuilder<EnemyResource>& t) {
@@ -106,6 +115,8 @@ void EnemyResource::Explode(platform::Transform* spawnPosition) {
 }
 
 void EnemyResource::SetUpForCollect() {
+    _lyingFor = 0;
+    _reachChecked = false;
     if (platform::Collider* trigger = _collectTrigger.Get()) {
         trigger->SetEnabled(true);
     } else {
@@ -122,6 +133,28 @@ void EnemyResource::OnTriggerEnter(platform::Collider& other) {
     const PrisonerResourceManager* prisoners = PrisonerResourceManager::Instance();
     if (!prisoners || prisoners->IsFull()) return;
     JumpToCar(car);
+}
+
+void EnemyResource::Update() {
+    if (_reachChecked || !IsWaitingForCollect()) return;
+    _lyingFor += platform::Time::DeltaTime();
+    if (_lyingFor < kLandingTime) return;
+    _reachChecked = true;
+    BringWithinReachOfTheCars();
+}
+
+void EnemyResource::BringWithinReachOfTheCars() {
+    const platform::NavigationSystem* navigation = platform::NavigationSystem::TryGet();
+    if (!navigation) return;
+    const platform::Vec3 at = Transform().Position();
+    platform::Vec3 road;
+    if (navigation->SamplePosition(kCarAgentType, at, kCarReach, road)) return;           // a car gets to him
+    if (!navigation->SamplePosition(kCarAgentType, at, kRoadSearchExtent, road)) return;  // no roads
+    Transform().SetPosition(road + platform::Vec3(0, 0.1f, 0));
+    if (platform::Rigidbody* body = _rigidbody.Get()) {
+        body->SetVelocity(platform::Vec3(0.0f));
+        body->SetAngularVelocity(platform::Vec3(0.0f));
+    }
 }
 
 void EnemyResource::JumpToCar(Car* car) {

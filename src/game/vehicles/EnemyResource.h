@@ -48,9 +48,14 @@ public:
     void Spawn() override;
     void Despawn() override;
     void OnTriggerEnter(platform::Collider& other) override;
+    void Update() override;
 
 private:
     void Landed();
+    // A blast can throw a criminal off the roads, past a kerb or against a wall where no car can
+    // drive up to him; lying there he would keep his stage from ever ending. Once he has had time to
+    // land he is moved onto the nearest road.
+    void BringWithinReachOfTheCars();
     // A flight is the tween's to move, not the physics': the body stops falling and its solid
     // colliders go off, so it neither drops off the path nor knocks away the criminals it passes.
     void SetFlying(bool flying);
@@ -63,6 +68,9 @@ private:
     platform::Ref<platform::Collider> _collectTrigger;
     platform::Ref<Car> _car;
     ObjectScaleAndMoveAnimationSettings _resourceTravelSettings;
+    // Time spent lying since he was set up for collecting, until he is checked for being out of reach.
+    float _lyingFor = 0;
+    bool _reachChecked = false;
     // The criminal's solid colliders (its pick-up volume aside).
     std::vector<platform::Ref<platform::Collider>> _bodyColliders;
 };

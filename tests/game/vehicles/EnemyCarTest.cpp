@@ -284,6 +284,28 @@ TEST_F(EnemyCarTest, ACarThrownOffTheRoadsIsBackOnTheNearestRoadWhenItsStunIsOve
     EXPECT_GT(p.z, 10.0f) << "the nearest one";
 }
 
+// A blast can throw a criminal off the roads (onto a pavement, no road for cars there): lying there no
+// car could ever collect him and his stage would never end. Once he has landed he is on the nearest
+// road, still waiting, and a car collects him there.
+TEST_F(EnemyCarTest, ACriminalThrownOffTheRoadsIsMovedOntoTheNearestRoadAndCollectedThere) {
+    Build(PoliceCar("[0, 0, -30]") + R"(
+        {"name": "Pavement", "position": [0, 0.5, 20], "scale": [10, 1, 10],
+         "components": [{"type": "NavMeshModifier", "area": "NotWalkable", "agentTypes": ["Car"]}]},)");
+    EnemyResource* criminal = EnemyResourcePool::GetPool()->GetObject();
+    ASSERT_TRUE(criminal);
+    criminal->GetTransform().SetPosition(Vec3(0, 1.2f, 20));
+    criminal->SetUpForCollect();
+    Seconds(1);
+    EXPECT_GT(criminal->GetTransform().Position().z, 17.0f) << "given time to land first";
+    Seconds(2);
+    const Vec3 p = criminal->GetTransform().Position();
+    EXPECT_LT(p.z, 15.1f) << "on the nearest road, off the pavement: " << p.x << ", " << p.z;
+    EXPECT_GT(p.z, 10.0f) << "the nearest one";
+    EXPECT_TRUE(criminal->IsWaitingForCollect());
+    Put("PoliceCar", Beside(criminal), 3);
+    EXPECT_EQ(criminal->TargetCar(), Police()) << "collected on the road";
+}
+
 TEST_F(EnemyCarTest, ACarAtOneHitPointExplodesOnAnyRamAndItsWreckGoesAwayAfterItsTimings) {
     Build(PoliceCar("[0, 0, 0]"));
     Spawner().SpawnEnemies({1});

@@ -27,6 +27,38 @@ constexpr float kBrakeOvershoot = 0.02f;
 // Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
 // otherwise spin on the smallest push.
 constexpr float kTurnMinSpeed = 0.1f;
+
+// Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already beside it.
+// Sampling velocities around the neighbours is most of a crowd's frame, and an agent with nobody in
+// its way would only pick its own desired velocity after it (walls are kept off by its path and the
+// surface). Both the walked and the desired velocities of either side are tried, so an agent about to
+// turn towards someone, or someone about to set off, counts; the neighbours are those the crowd found
+// last frame, within the agent's query range, so a newcomer is seen one frame after it comes in range.
+bool NeighbourInTheWay(dtCrowd& crowd, const dtCrowdAgent& ag, float horizon) {
+    for (int n = 0; n < ag.nneis; ++n) {
+        const dtCrowdAgent* other = crowd.getAgent(ag.neis[n].idx);
+        if (!other || !other->active) continue;
+        const Vec2 p{other->npos[0] - ag.npos[0], other->npos[2] - ag.npos[2]};
+        // A margin over touching: the avoidance keeps a gap, and the neighbour may drift sideways.
+        const float reach = 1.5f * (ag.params.radius + other->params.radius);
+        const float c = glm::dot(p, p) - reach * reach;
+        if (c <= 0) return true;
+        const Vec2 mine[] = {{ag.vel[0], ag.vel[2]}, {ag.dvel[0], ag.dvel[2]}};
+        const Vec2 theirs[] = {{other->vel[0], other->vel[2]}, {other->dvel[0], other->dvel[2]}};
+        for (const Vec2& vm : mine) {
+            for (const Vec2& vt : theirs) {
+                // When does the gap close to `reach`, both keeping these velocities?
+                const Vec2 w = vm - vt;
+                const float b = glm::dot(p, w);
+                if (b <= 0) continue;  // moving apart
+                const float a = glm::dot(w, w);
+                const float disc = b * b - a * c;
+                if (disc >= 0 && (b - std::sqrt(disc)) < horizon * a) return true;
+            }
+        }
+    }
+    return false;
+}
 }  // namespace
 
 void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
@@ -185,8 +217,10 @@ void NavMeshAgent::PushParameters() {
     const bool lastStretch = _state == State::Following && _reachesEnd && _remaining < p.collisionQueryRange;
     if (!lastStretch) p.updateFlags |= DT_CROWD_SEPARATION;
     if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
-        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
+        const float horizon = crowd->getObstacleAvoidanceParams(p.obstacleAvoidanceType)->horizTime;
+        if (NeighbourInTheWay(*crowd, *crowd->getAgent(_index), horizon))
+            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     }
     p.queryFilterType = 0;
     p.userData = this;

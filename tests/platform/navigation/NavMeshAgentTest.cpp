@@ -207,6 +207,55 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApart) {
     EXPECT_LT(Flat(Pos(b), {-6, 0, 0}), 0.3f);
 }
 
+// Two walkers far apart, each alone for most of its walk, who then meet: head on, at right angles, or
+// one walking past another standing on its line. Meeting after a stretch alone, they still step
+// aside in time rather than bump and slide round each other.
+struct MeetingCase {
+    const char* name;
+    Vec2 fromA, toA, fromB, toB;  // on the ground plane; B without a trip when fromB == toB
+};
+void PrintTo(const MeetingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class MeetingTest : public NavMeshAgentTest, public ::testing::WithParamInterface<MeetingCase> {};
+
+TEST_P(MeetingTest, WalkersMeetingAfterAStretchAloneKeepApart) {
+    const MeetingCase& c = GetParam();
+    Floor(44, 44);
+    Surface();
+    NavMeshAgent& a = Agent("A", {c.fromA.x, 0, c.fromA.y});
+    NavMeshAgent& b = Agent("B", {c.fromB.x, 0, c.fromB.y});
+    ASSERT_TRUE(a.SetDestination({c.toA.x, 0, c.toA.y}));
+    if (c.fromB != c.toB) {
+        ASSERT_TRUE(b.SetDestination({c.toB.x, 0, c.toB.y}));
+    }
+    float closest = 1e9f, closestEarly = 1e9f;
+    int frame = 0;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(a) && Arrived(b) && frame > 60; }, 30.0f,
+                         [&] {
+                             ++frame;
+                             const float apart = Flat(Pos(a), Pos(b));
+                             closest = std::min(closest, apart);
+                             if (frame < 60) closestEarly = std::min(closestEarly, apart);
+                         }));
+    EXPECT_GT(closestEarly, 10.0f) << "they start alone";
+    // Bumping into each other and sliding round (what walkers who do not look ahead do) comes to the
+    // sum of the radii; stepping aside in time keeps a clear gap.
+    EXPECT_GT(closest, 1.25f * (a.Radius() + b.Radius()));
+    EXPECT_LT(Flat(Pos(a), {c.toA.x, 0, c.toA.y}), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walkers, MeetingTest,
+    ::testing::Values(MeetingCase{"head on", {-20, 0}, {20, 0.1f}, {20, -0.1f}, {-20, 0}},
+                      MeetingCase{"at right angles", {-20, 0}, {20, 0}, {0, -20}, {0, 20}},
+                      MeetingCase{"past one standing on the way", {-20, 0}, {20, 0}, {0, 0.05f}, {0, 0.05f}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
 // A queue: agents walking to places a little more than their width apart. Keeping apart from each
 // other must not hold them short of their places for ever.
 TEST_F(NavMeshAgentTest, AgentsSentToPlacesCloseTogetherAllReachThem) {

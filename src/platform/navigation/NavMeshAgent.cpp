@@ -24,6 +24,10 @@ constexpr float kArrivalTolerance = 0.05f;
 // nothing a hair before it (the crowd drops tiny speeds), and the agent stands there for ever with
 // its trip never ending: a queue waiting for its arrival stops serving.
 constexpr float kBrakeOvershoot = 0.02f;
+// How often a walking agent has the crowd find the corners ahead afresh, in frames, when it is far
+// from the next one; it heads for the ones it has in between. Sooner when it nears a corner.
+constexpr int kCornerRefreshFrames = 8;
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "held paths store polygon references");
 // Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
 // otherwise spin on the smallest push.
 constexpr float kTurnMinSpeed = 0.1f;
@@ -219,7 +223,8 @@ void NavMeshAgent::PushParameters() {
     if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
         const float horizon = crowd->getObstacleAvoidanceParams(p.obstacleAvoidanceType)->horizTime;
-        if (NeighbourInTheWay(*crowd, *crowd->getAgent(_index), horizon))
+        // A stopped agent may not move, so there is nothing to weigh.
+        if (!_isStopped && NeighbourInTheWay(*crowd, *crowd->getAgent(_index), horizon))
             p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     }
     p.queryFilterType = 0;
@@ -362,7 +367,7 @@ float NavMeshAgent::RemainingDistance() const {
 
 // ---- The frame ----------------------------------------------------------------------------------
 
-void NavMeshAgent::BeforeCrowdUpdate() {
+void NavMeshAgent::BeforeCrowdUpdate(float dt) {
     if (_index < 0) return;
     const Vec3 position = GetTransform().Position();
     const Vec3 moved = position - _lastPosition;
@@ -384,10 +389,94 @@ void NavMeshAgent::BeforeCrowdUpdate() {
         _brakeSpeed = std::sqrt(2.0f * _acceleration * left);
     }
     PushParameters();
+    StartCoasting(dt);
+}
+
+void NavMeshAgent::StartCoasting(float dt) {
+    if (_index < 0) return;
+    navdetail::NavMeshRuntime* rt = _surface->Runtime();
+    dtCrowdAgent* ag = rt->crowd->getEditableAgent(_index);
+    const bool steady = _state == State::Following && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+                        ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan &&
+                        ag->ncorners > 0 && ag->corridor.getPathCount() > 0 &&
+                        !(ag->cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) && ag->params.maxSpeed > 0;
+    if (!steady || _cornerAge + 1 >= kCornerRefreshFrames) return;
+    // Far enough from the next corner that it cannot be reached (nor the slowing down for the end
+    // begin) before the corners are found again, however it is pushed.
+    const Vec2 position{ag->npos[0], ag->npos[2]};
+    const Vec2 toCorner = Vec2{ag->cornerVerts[0], ag->cornerVerts[2]} - position;
+    const float reach = ag->params.maxSpeed * dt * static_cast<float>(kCornerRefreshFrames + 1) +
+                        3.0f * ag->params.radius + 0.1f;
+    const float cornerDistance = glm::length(toCorner);
+    if (cornerDistance <= reach) return;
+
+    // The same lead-in to the turn after the next corner as the crowd's own steering, so that frames
+    // which head for kept corners and frames which find them afresh steer alike: the heading swings
+    // away from the leg after the corner by half the distance to it.
+    const int next = std::min(1, ag->ncorners - 1);
+    Vec2 toNext = Vec2{ag->cornerVerts[next * 3], ag->cornerVerts[next * 3 + 2]} - position;
+    const float nextDistance = glm::length(toNext);
+    if (nextDistance > 0.001f) toNext /= nextDistance;
+    Vec2 heading = toCorner - toNext * (cornerDistance * 0.5f);
+    const float headingLength = glm::length(heading);
+    if (headingLength < 1e-4f) return;
+    heading *= ag->params.maxSpeed / headingLength;
+
+    const int count = ag->corridor.getPathCount();
+    if (_heldPath.capacity() < navdetail::kMaxCrowdPath) _heldPath.reserve(navdetail::kMaxCrowdPath);
+    _heldPath.assign(ag->corridor.getPath(), ag->corridor.getPath() + count);
+    _heldTarget = ToVec3(ag->corridor.getTarget());
+    _heldMoveTarget = ToVec3(ag->targetPos);
+    _heldMoveTargetRef = ag->targetRef;
+    _heldPosition = ToVec3(ag->npos);
+    _heldPartial = ag->partial;
+    // Steered by velocity, the crowd neither finds corners nor checks the path for this step; it
+    // drops the corridor to the polygon the agent ends on, which StopCoasting puts back.
+    ag->targetState = DT_CROWDAGENT_TARGET_VELOCITY;
+    ag->targetRef = 0;
+    ag->targetPos[0] = heading.x;
+    ag->targetPos[1] = 0;
+    ag->targetPos[2] = heading.y;
+    _coasting = true;
+}
+
+void NavMeshAgent::StopCoasting() {
+    navdetail::NavMeshRuntime* rt = _surface->Runtime();
+    dtCrowdAgent* ag = rt->crowd->getEditableAgent(_index);
+    _coasting = false;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetRef = _heldMoveTargetRef;
+    ag->targetPos[0] = _heldMoveTarget.x;
+    ag->targetPos[1] = _heldMoveTarget.y;
+    ag->targetPos[2] = _heldMoveTarget.z;
+    ag->partial = _heldPartial;
+    ++_cornerAge;
+    // Usually the agent ends on a polygon of its path: the path from there on is the rest of it.
+    const dtPolyRef first = ag->corridor.getFirstPoly();
+    const dtPolyRef* held = reinterpret_cast<const dtPolyRef*>(_heldPath.data());
+    const int count = static_cast<int>(_heldPath.size());
+    for (int i = 0; i < count; ++i) {
+        if (held[i] != first) continue;
+        ag->corridor.setCorridor(Ptr(_heldTarget), held + i, count - i);
+        return;
+    }
+    // Pushed off it: walk the path from where the step began to where the agent stands, which joins
+    // the polygons it crossed onto the path.
+    const Vec3 standing = ToVec3(ag->npos);
+    ag->corridor.reset(held[0], Ptr(_heldPosition));
+    ag->corridor.setCorridor(Ptr(_heldTarget), held, count);
+    ag->corridor.movePosition(Ptr(standing), rt->query.get(), &rt->filter);
+    for (int k = 0; k < 3; ++k) ag->npos[k] = ag->corridor.getPos()[k];
+    _cornerAge = kCornerRefreshFrames;  // find the corners afresh next frame
 }
 
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
     if (_index < 0) return;
+    if (_coasting) {
+        StopCoasting();
+    } else {
+        _cornerAge = 0;
+    }
     dtCrowd* crowd = _surface->Runtime()->crowd.get();
     const dtCrowdAgent* ag = crowd->getAgent(_index);
 

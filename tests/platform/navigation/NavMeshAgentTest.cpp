@@ -55,6 +55,75 @@ TEST_F(NavMeshAgentTest, WalksAroundAnObstacleAndNeverEntersIt) {
     EXPECT_FALSE(agent.HasPath());
 }
 
+// Between the frames on which the crowd finds the corners ahead, a walker heads for the ones it has
+// and its path is kept aside: on every frame of a walk round two walls, the way it has left is still
+// the walk along the surface from where it stands, and it keeps clear of the walls.
+TEST_F(NavMeshAgentTest, OnEveryFrameTheWayLeftIsTheWalkFromWhereItStands) {
+    Floor(40, 24);
+    Box("Near wall", {-6, 1, -3}, {1, 2, 18}, NavMeshArea::NotWalkable);
+    Box("Far wall", {6, 1, 3}, {1, 2, 18}, NavMeshArea::NotWalkable);
+    NavMeshSurface& surface = Surface();
+    NavMeshAgent& agent = Agent("Walker", {-16, 0, -8});
+    const Vec3 goal{16, 0, 8};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    Frames(1);
+    std::vector<Vec3> corners;
+    int frames = 0;
+    float worst = 0, closestToWall = 1e9f;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 30.0f,
+                         [&] {
+                             if (!agent.HasPath()) return;
+                             ++frames;
+                             ASSERT_TRUE(surface.CalculatePath(Pos(agent), goal, corners));
+                             float walk = 0;
+                             Vec3 from = Pos(agent);
+                             for (const Vec3& c : corners) walk += Flat(from, c), from = c;
+                             worst = std::max(worst, std::abs(agent.RemainingDistance() - walk));
+                             const Vec3 p = Pos(agent);
+                             for (float wallX : {-6.0f, 6.0f}) {
+                                 const float wallZ = wallX < 0 ? -3.0f : 3.0f;
+                                 const float dx = std::max(0.0f, std::abs(p.x - wallX) - 0.5f),
+                                             dz = std::max(0.0f, std::abs(p.z - wallZ) - 9.0f);
+                                 closestToWall = std::min(closestToWall, std::sqrt(dx * dx + dz * dz));
+                             }
+                         }));
+    EXPECT_GT(frames, 200) << "a long walk";
+    EXPECT_LT(worst, 0.5f);
+    EXPECT_GT(closestToWall, agent.Radius() - 0.15f);
+    EXPECT_LT(Flat(Pos(agent), goal), 0.1f);
+}
+
+// A walker heading for the corners it has turns as soon as it is sent somewhere else, and a walker
+// sent after a moving point every frame keeps up with it.
+TEST_F(NavMeshAgentTest, AWalkerSentElsewhereTurnsAtOnceAndAChaserKeepsUp) {
+    Floor(60, 30);
+    Surface();
+    NavMeshAgent& walker = Agent("Walker", {-20, 0, 0});
+    NavMeshAgent& chaser = Agent("Chaser", {0, 0, 5});
+    chaser.SetSpeed(5.0f);
+    ASSERT_TRUE(walker.SetDestination({25, 0, 0}));
+    Frames(60);  // well under way along a straight, far from its end
+    ASSERT_GT(walker.Velocity().x, 2.0f);
+    const Vec3 back{-25, 0, 5};
+    ASSERT_TRUE(walker.SetDestination(back));
+    const float before = glm::dot(walker.Velocity(), glm::normalize(back - Pos(walker)));
+    Frames(3);
+    EXPECT_GT(glm::dot(walker.Velocity(), glm::normalize(back - Pos(walker))), before + 0.3f)
+        << "slowing to turn round within three frames";
+
+    float worst = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        const Vec3 target{8.0f * std::sin(t * 0.4f), 0, 6.0f * std::cos(t * 0.4f)};
+        ASSERT_TRUE(chaser.SetDestination(target));
+        Frames(1);
+        if (frame > 120) worst = std::max(worst, Flat(Pos(chaser), target));
+    }
+    EXPECT_LT(worst, 1.0f) << "the point moves at up to 3.2 a second, the chaser at up to 5";
+    ASSERT_TRUE(RunUntil([&] { return Arrived(walker); }, 20.0f));
+    EXPECT_LT(Flat(Pos(walker), back), 0.1f);
+}
+
 struct StopCase {
     float stoppingDistance;
 };

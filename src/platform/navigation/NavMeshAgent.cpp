@@ -223,14 +223,12 @@ void NavMeshAgent::PushParameters() {
     if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
         const float horizon = crowd->getObstacleAvoidanceParams(p.obstacleAvoidanceType)->horizTime;
-        // Slowing down for its end, the agent weighs its steps even alone: the weighing eases the
-        // slowing (it also favours the velocity the agent has), and without it a walker creeps into
-        // its place about a third of a second later, which a player sees in every queue and at every
-        // counter. A stopped agent may not move, so there is nothing to weigh.
-        const float settling =
-            std::max(2.0f * crowdRadius, _speed * _speed / std::max(2.0f * _acceleration, 0.01f)) +
-            std::max(_stoppingDistance, kArrivalTolerance) + 0.5f;
-        const bool slowing = _state == State::Following && _reachesEnd && _remaining < settling;
+        // Within two radii of its end the crowd slows an agent in step with the distance left, and
+        // there it weighs its steps even alone: the weighing eases that slowing (it also favours the
+        // velocity the agent has), and without it a walker creeps into its place about a third of a
+        // second later, which a player sees in every queue and at every counter. A stopped agent may
+        // not move, so there is nothing to weigh.
+        const bool slowing = _state == State::Following && _reachesEnd && _remaining < 2.0f * crowdRadius;
         if (!_isStopped && (slowing || NeighbourInTheWay(*crowd, *crowd->getAgent(_index), horizon)))
             p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NavigationFixture.h"
@@ -274,6 +275,28 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApart) {
     EXPECT_GT(closest, a.Radius() + b.Radius() - 0.1f);
     EXPECT_LT(Flat(Pos(a), {6, 0, 0}), 0.3f);
     EXPECT_LT(Flat(Pos(b), {-6, 0, 0}), 0.3f);
+}
+
+// Alone on open floor, a walker takes its last stretch as briskly as it did when it weighed every
+// step: the crowd slows it in step with the distance left, and creeping in on that slowing alone
+// takes a good part of a second longer at every place it goes to.
+TEST_F(NavMeshAgentTest, ALoneWalkerTakesItsLastMetreBriskly) {
+    Floor(40, 10);
+    Surface();
+    // Stopping distance, and the most frames the last metre may take (creeping: 111 and 72).
+    const std::pair<float, int> cases[] = {{0.0f, 100}, {0.1f, 69}};
+    for (const auto& [stoppingDistance, most] : cases) {
+        NavMeshAgent& agent = Agent("Walker", {-15, 0, 0});
+        agent.SetStoppingDistance(stoppingDistance);
+        ASSERT_TRUE(agent.SetDestination({15, 0, 0}));
+        int lastMetre = 0;
+        ASSERT_TRUE(RunUntil([&] { return !agent.HasPath() && !agent.PathPending(); }, 15.0f,
+                             [&] {
+                                 if (agent.HasPath() && agent.RemainingDistance() < 1.0f) ++lastMetre;
+                             }));
+        EXPECT_LE(lastMetre, most) << "stopping distance " << stoppingDistance;
+        agent.GetSceneObject().SetActive(false);
+    }
 }
 
 // Two walkers far apart, each alone for most of its walk, who then meet: head on, at right angles, or

@@ -149,6 +149,7 @@ void NavMeshAgent::Detach() {
         --rt->agentCount;
     }
     _index = -1;
+    _coasting = false;
     _surface.Reset();
 }
 
@@ -175,6 +176,8 @@ NavMeshAgent::Placement NavMeshAgent::Place(Vec3 position) {
     }
     _brakeSpeed = kInfinity;
     _tailValid = false;
+    _coasting = false;  // a fresh crowd agent: nothing held to put back
+    _cornerAge = 0;
     dtCrowdAgentParams params{};
     _index = rt->crowd->addAgent(Ptr(onMesh), &params);
     if (_index < 0) return Placement::CrowdFull;  // the count above keeps this from happening

@@ -24,9 +24,45 @@ constexpr float kArrivalTolerance = 0.05f;
 // nothing a hair before it (the crowd drops tiny speeds), and the agent stands there for ever with
 // its trip never ending: a queue waiting for its arrival stops serving.
 constexpr float kBrakeOvershoot = 0.02f;
+// How often a walking agent has the crowd find the corners ahead afresh, in frames, when it is far
+// from the next one; it heads for the ones it has in between. Sooner when it nears a corner.
+constexpr int kCornerRefreshFrames = 8;
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "held paths store polygon references");
 // Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
 // otherwise spin on the smallest push.
 constexpr float kTurnMinSpeed = 0.1f;
+
+// Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already beside it.
+// Sampling velocities around the neighbours is most of a crowd's frame, and an agent with nobody in
+// its way would only pick its own desired velocity after it (walls are kept off by its path and the
+// surface). Both the walked and the desired velocities of either side are tried, so an agent about to
+// turn towards someone, or someone about to set off, counts; the neighbours are those the crowd found
+// last frame, within the agent's query range, so a newcomer is seen one frame after it comes in range.
+bool NeighbourInTheWay(dtCrowd& crowd, const dtCrowdAgent& ag, float horizon) {
+    for (int n = 0; n < ag.nneis; ++n) {
+        const dtCrowdAgent* other = crowd.getAgent(ag.neis[n].idx);
+        if (!other || !other->active) continue;
+        const Vec2 p{other->npos[0] - ag.npos[0], other->npos[2] - ag.npos[2]};
+        // A margin over touching: the avoidance keeps a gap, and the neighbour may drift sideways.
+        const float reach = 1.5f * (ag.params.radius + other->params.radius);
+        const float c = glm::dot(p, p) - reach * reach;
+        if (c <= 0) return true;
+        const Vec2 mine[] = {{ag.vel[0], ag.vel[2]}, {ag.dvel[0], ag.dvel[2]}};
+        const Vec2 theirs[] = {{other->vel[0], other->vel[2]}, {other->dvel[0], other->dvel[2]}};
+        for (const Vec2& vm : mine) {
+            for (const Vec2& vt : theirs) {
+                // When does the gap close to `reach`, both keeping these velocities?
+                const Vec2 w = vm - vt;
+                const float b = glm::dot(p, w);
+                if (b <= 0) continue;  // moving apart
+                const float a = glm::dot(w, w);
+                const float disc = b * b - a * c;
+                if (disc >= 0 && (b - std::sqrt(disc)) < horizon * a) return true;
+            }
+        }
+    }
+    return false;
+}
 }  // namespace
 
 void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
@@ -113,6 +149,7 @@ void NavMeshAgent::Detach() {
         --rt->agentCount;
     }
     _index = -1;
+    _coasting = false;
     _surface.Reset();
 }
 
@@ -139,6 +176,8 @@ NavMeshAgent::Placement NavMeshAgent::Place(Vec3 position) {
     }
     _brakeSpeed = kInfinity;
     _tailValid = false;
+    _coasting = false;  // a fresh crowd agent: nothing held to put back
+    _cornerAge = 0;
     dtCrowdAgentParams params{};
     _index = rt->crowd->addAgent(Ptr(onMesh), &params);
     if (_index < 0) return Placement::CrowdFull;  // the count above keeps this from happening
@@ -185,8 +224,16 @@ void NavMeshAgent::PushParameters() {
     const bool lastStretch = _state == State::Following && _reachesEnd && _remaining < p.collisionQueryRange;
     if (!lastStretch) p.updateFlags |= DT_CROWD_SEPARATION;
     if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
-        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
+        const float horizon = crowd->getObstacleAvoidanceParams(p.obstacleAvoidanceType)->horizTime;
+        // Within two radii of its end the crowd slows an agent in step with the distance left, and
+        // there it weighs its steps even alone: the weighing eases that slowing (it also favours the
+        // velocity the agent has), and without it a walker creeps into its place about a third of a
+        // second later, which a player sees in every queue and at every counter. A stopped agent may
+        // not move, so there is nothing to weigh.
+        const bool slowing = _state == State::Following && _reachesEnd && _remaining < 2.0f * crowdRadius;
+        if (!_isStopped && (slowing || NeighbourInTheWay(*crowd, *crowd->getAgent(_index), horizon)))
+            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     }
     p.queryFilterType = 0;
     p.userData = this;
@@ -328,7 +375,7 @@ float NavMeshAgent::RemainingDistance() const {
 
 // ---- The frame ----------------------------------------------------------------------------------
 
-void NavMeshAgent::BeforeCrowdUpdate() {
+void NavMeshAgent::BeforeCrowdUpdate(float dt) {
     if (_index < 0) return;
     const Vec3 position = GetTransform().Position();
     const Vec3 moved = position - _lastPosition;
@@ -350,10 +397,94 @@ void NavMeshAgent::BeforeCrowdUpdate() {
         _brakeSpeed = std::sqrt(2.0f * _acceleration * left);
     }
     PushParameters();
+    StartCoasting(dt);
+}
+
+void NavMeshAgent::StartCoasting(float dt) {
+    if (_index < 0) return;
+    navdetail::NavMeshRuntime* rt = _surface->Runtime();
+    dtCrowdAgent* ag = rt->crowd->getEditableAgent(_index);
+    const bool steady = _state == State::Following && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+                        ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan &&
+                        ag->ncorners > 0 && ag->corridor.getPathCount() > 0 &&
+                        !(ag->cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) && ag->params.maxSpeed > 0;
+    if (!steady || _cornerAge + 1 >= kCornerRefreshFrames) return;
+    // Far enough from the next corner that it cannot be reached (nor the slowing down for the end
+    // begin) before the corners are found again, however it is pushed.
+    const Vec2 position{ag->npos[0], ag->npos[2]};
+    const Vec2 toCorner = Vec2{ag->cornerVerts[0], ag->cornerVerts[2]} - position;
+    const float reach = ag->params.maxSpeed * dt * static_cast<float>(kCornerRefreshFrames + 1) +
+                        3.0f * ag->params.radius + 0.1f;
+    const float cornerDistance = glm::length(toCorner);
+    if (cornerDistance <= reach) return;
+
+    // The same lead-in to the turn after the next corner as the crowd's own steering, so that frames
+    // which head for kept corners and frames which find them afresh steer alike: the heading swings
+    // away from the leg after the corner by half the distance to it.
+    const int next = std::min(1, ag->ncorners - 1);
+    Vec2 toNext = Vec2{ag->cornerVerts[next * 3], ag->cornerVerts[next * 3 + 2]} - position;
+    const float nextDistance = glm::length(toNext);
+    if (nextDistance > 0.001f) toNext /= nextDistance;
+    Vec2 heading = toCorner - toNext * (cornerDistance * 0.5f);
+    const float headingLength = glm::length(heading);
+    if (headingLength < 1e-4f) return;
+    heading *= ag->params.maxSpeed / headingLength;
+
+    const int count = ag->corridor.getPathCount();
+    if (_heldPath.capacity() < navdetail::kMaxCrowdPath) _heldPath.reserve(navdetail::kMaxCrowdPath);
+    _heldPath.assign(ag->corridor.getPath(), ag->corridor.getPath() + count);
+    _heldTarget = ToVec3(ag->corridor.getTarget());
+    _heldMoveTarget = ToVec3(ag->targetPos);
+    _heldMoveTargetRef = ag->targetRef;
+    _heldPosition = ToVec3(ag->npos);
+    _heldPartial = ag->partial;
+    // Steered by velocity, the crowd neither finds corners nor checks the path for this step; it
+    // drops the corridor to the polygon the agent ends on, which StopCoasting puts back.
+    ag->targetState = DT_CROWDAGENT_TARGET_VELOCITY;
+    ag->targetRef = 0;
+    ag->targetPos[0] = heading.x;
+    ag->targetPos[1] = 0;
+    ag->targetPos[2] = heading.y;
+    _coasting = true;
+}
+
+void NavMeshAgent::StopCoasting() {
+    navdetail::NavMeshRuntime* rt = _surface->Runtime();
+    dtCrowdAgent* ag = rt->crowd->getEditableAgent(_index);
+    _coasting = false;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetRef = _heldMoveTargetRef;
+    ag->targetPos[0] = _heldMoveTarget.x;
+    ag->targetPos[1] = _heldMoveTarget.y;
+    ag->targetPos[2] = _heldMoveTarget.z;
+    ag->partial = _heldPartial;
+    ++_cornerAge;
+    // Usually the agent ends on a polygon of its path: the path from there on is the rest of it.
+    const dtPolyRef first = ag->corridor.getFirstPoly();
+    const dtPolyRef* held = reinterpret_cast<const dtPolyRef*>(_heldPath.data());
+    const int count = static_cast<int>(_heldPath.size());
+    for (int i = 0; i < count; ++i) {
+        if (held[i] != first) continue;
+        ag->corridor.setCorridor(Ptr(_heldTarget), held + i, count - i);
+        return;
+    }
+    // Pushed off it: walk the path from where the step began to where the agent stands, which joins
+    // the polygons it crossed onto the path.
+    const Vec3 standing = ToVec3(ag->npos);
+    ag->corridor.reset(held[0], Ptr(_heldPosition));
+    ag->corridor.setCorridor(Ptr(_heldTarget), held, count);
+    ag->corridor.movePosition(Ptr(standing), rt->query.get(), &rt->filter);
+    for (int k = 0; k < 3; ++k) ag->npos[k] = ag->corridor.getPos()[k];
+    _cornerAge = kCornerRefreshFrames;  // find the corners afresh next frame
 }
 
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
     if (_index < 0) return;
+    if (_coasting) {
+        StopCoasting();
+    } else {
+        _cornerAge = 0;
+    }
     dtCrowd* crowd = _surface->Runtime()->crowd.get();
     const dtCrowdAgent* ag = crowd->getAgent(_index);
 

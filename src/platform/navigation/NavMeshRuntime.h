@@ -19,6 +19,8 @@ inline constexpr unsigned short kWalkFlag = 1;
 // Longest path (in polygons) and straight path (in corners) our own queries look at.
 inline constexpr int kMaxPathPolys = 256;
 inline constexpr int kMaxStraightPath = 64;
+// The longest corridor (in polygons) a crowd keeps for an agent.
+inline constexpr int kMaxCrowdPath = 256;
 
 struct MeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }

@@ -83,7 +83,7 @@ void NavigationSystem::RemoveAgent(NavMeshAgent& agent) {
 
 void NavigationSystem::Tick(float dt) {
     if (dt <= 0) return;  // paused game time: nobody walks
-    for (NavMeshAgent* a : _agents) a->BeforeCrowdUpdate();
+    for (NavMeshAgent* a : _agents) a->BeforeCrowdUpdate(dt);
     for (NavMeshSurface* s : _surfaces) {
         navdetail::NavMeshRuntime* rt = s->Runtime();
         if (rt && rt->crowd) rt->crowd->update(dt, nullptr);

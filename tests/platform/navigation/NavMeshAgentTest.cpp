@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NavigationFixture.h"
@@ -53,6 +54,75 @@ TEST_F(NavMeshAgentTest, WalksAroundAnObstacleAndNeverEntersIt) {
     EXPECT_GT(walked, 12.5f) << "the way round is longer than the straight line";
     EXPECT_GT(closestToWall, agent.Radius() - 0.15f) << "kept about a radius away from the wall";
     EXPECT_FALSE(agent.HasPath());
+}
+
+// Between the frames on which the crowd finds the corners ahead, a walker heads for the ones it has
+// and its path is kept aside: on every frame of a walk round two walls, the way it has left is still
+// the walk along the surface from where it stands, and it keeps clear of the walls.
+TEST_F(NavMeshAgentTest, OnEveryFrameTheWayLeftIsTheWalkFromWhereItStands) {
+    Floor(40, 24);
+    Box("Near wall", {-6, 1, -3}, {1, 2, 18}, NavMeshArea::NotWalkable);
+    Box("Far wall", {6, 1, 3}, {1, 2, 18}, NavMeshArea::NotWalkable);
+    NavMeshSurface& surface = Surface();
+    NavMeshAgent& agent = Agent("Walker", {-16, 0, -8});
+    const Vec3 goal{16, 0, 8};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    Frames(1);
+    std::vector<Vec3> corners;
+    int frames = 0;
+    float worst = 0, closestToWall = 1e9f;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 30.0f,
+                         [&] {
+                             if (!agent.HasPath()) return;
+                             ++frames;
+                             ASSERT_TRUE(surface.CalculatePath(Pos(agent), goal, corners));
+                             float walk = 0;
+                             Vec3 from = Pos(agent);
+                             for (const Vec3& c : corners) walk += Flat(from, c), from = c;
+                             worst = std::max(worst, std::abs(agent.RemainingDistance() - walk));
+                             const Vec3 p = Pos(agent);
+                             for (float wallX : {-6.0f, 6.0f}) {
+                                 const float wallZ = wallX < 0 ? -3.0f : 3.0f;
+                                 const float dx = std::max(0.0f, std::abs(p.x - wallX) - 0.5f),
+                                             dz = std::max(0.0f, std::abs(p.z - wallZ) - 9.0f);
+                                 closestToWall = std::min(closestToWall, std::sqrt(dx * dx + dz * dz));
+                             }
+                         }));
+    EXPECT_GT(frames, 200) << "a long walk";
+    EXPECT_LT(worst, 0.5f);
+    EXPECT_GT(closestToWall, agent.Radius() - 0.15f);
+    EXPECT_LT(Flat(Pos(agent), goal), 0.1f);
+}
+
+// A walker heading for the corners it has turns as soon as it is sent somewhere else, and a walker
+// sent after a moving point every frame keeps up with it.
+TEST_F(NavMeshAgentTest, AWalkerSentElsewhereTurnsAtOnceAndAChaserKeepsUp) {
+    Floor(60, 30);
+    Surface();
+    NavMeshAgent& walker = Agent("Walker", {-20, 0, 0});
+    NavMeshAgent& chaser = Agent("Chaser", {0, 0, 5});
+    chaser.SetSpeed(5.0f);
+    ASSERT_TRUE(walker.SetDestination({25, 0, 0}));
+    Frames(60);  // well under way along a straight, far from its end
+    ASSERT_GT(walker.Velocity().x, 2.0f);
+    const Vec3 back{-25, 0, 5};
+    ASSERT_TRUE(walker.SetDestination(back));
+    const float before = glm::dot(walker.Velocity(), glm::normalize(back - Pos(walker)));
+    Frames(3);
+    EXPECT_GT(glm::dot(walker.Velocity(), glm::normalize(back - Pos(walker))), before + 0.3f)
+        << "slowing to turn round within three frames";
+
+    float worst = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        const Vec3 target{8.0f * std::sin(t * 0.4f), 0, 6.0f * std::cos(t * 0.4f)};
+        ASSERT_TRUE(chaser.SetDestination(target));
+        Frames(1);
+        if (frame > 120) worst = std::max(worst, Flat(Pos(chaser), target));
+    }
+    EXPECT_LT(worst, 1.0f) << "the point moves at up to 3.2 a second, the chaser at up to 5";
+    ASSERT_TRUE(RunUntil([&] { return Arrived(walker); }, 20.0f));
+    EXPECT_LT(Flat(Pos(walker), back), 0.1f);
 }
 
 struct StopCase {
@@ -206,6 +276,77 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApart) {
     EXPECT_LT(Flat(Pos(a), {6, 0, 0}), 0.3f);
     EXPECT_LT(Flat(Pos(b), {-6, 0, 0}), 0.3f);
 }
+
+// Alone on open floor, a walker takes its last stretch as briskly as it did when it weighed every
+// step: the crowd slows it in step with the distance left, and creeping in on that slowing alone
+// takes a good part of a second longer at every place it goes to.
+TEST_F(NavMeshAgentTest, ALoneWalkerTakesItsLastMetreBriskly) {
+    Floor(40, 10);
+    Surface();
+    // Stopping distance, and the most frames the last metre may take (creeping: 111 and 72).
+    const std::pair<float, int> cases[] = {{0.0f, 100}, {0.1f, 69}};
+    for (const auto& [stoppingDistance, most] : cases) {
+        NavMeshAgent& agent = Agent("Walker", {-15, 0, 0});
+        agent.SetStoppingDistance(stoppingDistance);
+        ASSERT_TRUE(agent.SetDestination({15, 0, 0}));
+        int lastMetre = 0;
+        ASSERT_TRUE(RunUntil([&] { return !agent.HasPath() && !agent.PathPending(); }, 15.0f,
+                             [&] {
+                                 if (agent.HasPath() && agent.RemainingDistance() < 1.0f) ++lastMetre;
+                             }));
+        EXPECT_LE(lastMetre, most) << "stopping distance " << stoppingDistance;
+        agent.GetSceneObject().SetActive(false);
+    }
+}
+
+// Two walkers far apart, each alone for most of its walk, who then meet: head on, at right angles, or
+// one walking past another standing on its line. Meeting after a stretch alone, they still step
+// aside in time rather than bump and slide round each other.
+struct MeetingCase {
+    const char* name;
+    Vec2 fromA, toA, fromB, toB;  // on the ground plane; B without a trip when fromB == toB
+};
+void PrintTo(const MeetingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class MeetingTest : public NavMeshAgentTest, public ::testing::WithParamInterface<MeetingCase> {};
+
+TEST_P(MeetingTest, WalkersMeetingAfterAStretchAloneKeepApart) {
+    const MeetingCase& c = GetParam();
+    Floor(44, 44);
+    Surface();
+    NavMeshAgent& a = Agent("A", {c.fromA.x, 0, c.fromA.y});
+    NavMeshAgent& b = Agent("B", {c.fromB.x, 0, c.fromB.y});
+    ASSERT_TRUE(a.SetDestination({c.toA.x, 0, c.toA.y}));
+    if (c.fromB != c.toB) {
+        ASSERT_TRUE(b.SetDestination({c.toB.x, 0, c.toB.y}));
+    }
+    float closest = 1e9f, closestEarly = 1e9f;
+    int frame = 0;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(a) && Arrived(b) && frame > 60; }, 30.0f,
+                         [&] {
+                             ++frame;
+                             const float apart = Flat(Pos(a), Pos(b));
+                             closest = std::min(closest, apart);
+                             if (frame < 60) closestEarly = std::min(closestEarly, apart);
+                         }));
+    EXPECT_GT(closestEarly, 10.0f) << "they start alone";
+    // Bumping into each other and sliding round (what walkers who do not look ahead do) comes to the
+    // sum of the radii; stepping aside in time keeps a clear gap.
+    EXPECT_GT(closest, 1.25f * (a.Radius() + b.Radius()));
+    EXPECT_LT(Flat(Pos(a), {c.toA.x, 0, c.toA.y}), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walkers, MeetingTest,
+    ::testing::Values(MeetingCase{"head on", {-20, 0}, {20, 0.1f}, {20, -0.1f}, {-20, 0}},
+                      MeetingCase{"at right angles", {-20, 0}, {20, 0}, {0, -20}, {0, 20}},
+                      MeetingCase{"past one standing on the way", {-20, 0}, {20, 0}, {0, 0.05f}, {0, 0.05f}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 // A queue: agents walking to places a little more than their width apart. Keeping apart from each
 // other must not hold them short of their places for ever.

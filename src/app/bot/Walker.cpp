@@ -198,7 +198,9 @@ void Walker::DriveStep(float dt) {
     _progressTime += dt;
     if (_progressTime >= kCarStuckSeconds) {
         if (Flat(at, _progressFrom) < kCarStuckDistance) {
-            platform::log::Debug("autoplay bot: the car is stuck on the way to the {}; backing away", _what);
+            platform::log::Debug(
+                "autoplay bot: the car is stuck at ({:.1f}, {:.1f}) on the way to the {}; backing away", at.x,
+                at.z, _what);
             _nudgeTime = kBackSeconds;
             _nudgeSide = -_nudgeSide;
         }

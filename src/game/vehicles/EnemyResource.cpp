@@ -23,7 +23,7 @@ constexpr float kBlastRadius = 20;
 constexpr float kBlastUpwardsModifier = 3;
 // Flights differ by up to this much either way, so a drop of several does not land as one.
 constexpr float kFlightSpread = 0.1f;
-// A lying criminal is checked this long after he was set up for collecting (he has landed by then).
+// A lying criminal is settled this long after he was set up for collecting (he has landed by then).
 constexpr float kLandingTime = 2.5f;
 // The cars' surface must come this close to him for a car to drive into his pick-up volume...
 constexpr platform::Vec3 kCarReach{1.5f, 3, 1.5f};
@@ -141,6 +141,10 @@ void EnemyResource::Update() {
     if (_lyingFor < kLandingTime) return;
     _reachChecked = true;
     BringWithinReachOfTheCars();
+    // Landed, he lies still where he is and only his pick-up volume stays on: his body would wall in
+    // a car that is full and cannot take him (a few lying round it held one for hours), and nothing
+    // needs to knock him about any more.
+    SetFlying(true);
 }
 
 void EnemyResource::BringWithinReachOfTheCars() {

@@ -68,7 +68,8 @@ private:
     platform::Ref<platform::Collider> _collectTrigger;
     platform::Ref<Car> _car;
     ObjectScaleAndMoveAnimationSettings _resourceTravelSettings;
-    // Time spent lying since he was set up for collecting, until he is checked for being out of reach.
+    // Time spent lying since he was set up for collecting, until he is settled: brought within the
+    // cars' reach and made still.
     float _lyingFor = 0;
     bool _reachChecked = false;
     // The criminal's solid colliders (its pick-up volume aside).

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include <cmath>
+
 #include "VehiclesTestSupport.h"
 #include "game/economy/Resource.h"
 #include "game/progression/Stat.h"
@@ -304,6 +306,35 @@ TEST_F(EnemyCarTest, ACriminalThrownOffTheRoadsIsMovedOntoTheNearestRoadAndColle
     EXPECT_TRUE(criminal->IsWaitingForCollect());
     Put("PoliceCar", Beside(criminal), 3);
     EXPECT_EQ(criminal->TargetCar(), Police()) << "collected on the road";
+}
+
+// A full car cannot take the criminals lying round it: once they have landed their bodies must not
+// wall it in (a ring of them held a car for hours, its stage never ending).
+TEST_F(EnemyCarTest, AFullCarIsNotWalledInByTheCriminalsLyingRoundIt) {
+    Build(PoliceCar("[0, 0, 0]"));
+    Prisoners().AddPrisoner(1);
+    Prisoners().AddPrisoner(1);
+    ASSERT_TRUE(Prisoners().IsFull());
+    std::vector<EnemyResource*> ring;
+    for (int i = 0; i < 8; ++i) {
+        EnemyResource* c = EnemyResourcePool::GetPool()->GetObject();
+        ASSERT_TRUE(c);
+        const float a = static_cast<float>(i) * 0.785f;
+        c->GetTransform().SetPosition(Vec3(2.0f * std::sin(a), 0.6f, 2.0f * std::cos(a)));
+        c->SetUpForCollect();
+        ring.push_back(c);
+    }
+    Seconds(3);
+    auto* drive = PoliceDrive();
+    drive->SetMoveDirection(Vec3(0, 0, 1));
+    drive->SetMoveIntensity(1);
+    Seconds(1.5);
+    drive->SetMoveIntensity(0);
+    EXPECT_GT(Police()->GetTransform().Position().z, 5.0f) << "it drove out through them";
+    for (EnemyResource* c : ring) EXPECT_TRUE(c->IsWaitingForCollect()) << "full: they still lie there";
+    Prisoners().RemovePrisoner(1);
+    Put("PoliceCar", Beside(ring[0]), 3);
+    EXPECT_EQ(ring[0]->TargetCar(), Police()) << "with room again a lying criminal is collected";
 }
 
 TEST_F(EnemyCarTest, ACarAtOneHitPointExplodesOnAnyRamAndItsWreckGoesAwayAfterItsTimings) {

@@ -4,6 +4,7 @@
 // report an error and are skipped.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -13,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScratchGame.h"
 #include "app/App.h"
+#include "app/bot/AutoplayBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/reflect/EngineTypes.h"
@@ -177,6 +180,60 @@ void BM_RenderFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The real gameplay scene as a player sees it in the default portrait window: the whole station
+// bought, the bot playing, so people walk, stacks grow and the camera follows the officer. Each frame
+// is stepped untimed and then drawn and finished; besides the mean, the slowest 1 % of the frames.
+void BM_GameplayFrame(benchmark::State& state) {
+    if (!HasDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    auto window = HiddenWindow();
+    if (!window->Ok()) {
+        state.SkipWithError(window->Error().c_str());
+        return;
+    }
+    constexpr int kWidth = 540, kHeight = 960;
+    {
+        bench::ScratchGame game("render");
+        if (!game.Session()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        platform::Engine& engine = game.Session()->Engine();
+        engine.StepSeconds(1);  // the start scene hands over to the station
+        bench::BuyEverything(engine);
+        app::AutoplayBot bot(engine);
+        for (int i = 0; i < 60 * 20; ++i) {
+            bot.Tick();
+            engine.Step();
+        }
+        platform::gl::GlRenderer renderer;
+        platform::gl::OffscreenTarget target(kWidth, kHeight);
+        Screen::SetSize(kWidth, kHeight);
+        target.Bind();
+        std::vector<double> frameMs;
+        for (auto _ : state) {
+            state.PauseTiming();
+            bot.Tick();
+            engine.Step();
+            state.ResumeTiming();
+            const auto started = std::chrono::steady_clock::now();
+            renderer.RenderFrame(engine, kWidth, kHeight);
+            glFinish();
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        }
+        std::sort(frameMs.begin(), frameMs.end());
+        if (!frameMs.empty()) state.counters["p99Ms"] = frameMs[frameMs.size() * 99 / 100];
+        const auto& f = renderer.LastFrame();
+        state.counters["meshes"] = f.meshes;
+        state.counters["draws"] = f.drawCalls;
+        state.counters["triangles"] = f.triangles;
+    }
+}
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // From nothing to the first frame of the real game: data, the start and gameplay scenes, window,
 // renderer (shaders, meshes, font atlases), one frame drawn and finished.

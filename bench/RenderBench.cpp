@@ -168,7 +168,7 @@ void BM_RenderFrame(benchmark::State& state) {
         engine.StepFrames(90);  // particles in full flow: 10 systems of 50 a second, living a second
         target.Bind();
         // Long enough for what stands still to settle into the kept shadow map.
-        for (int i = 0; i < 150; ++i) renderer.RenderFrame(engine, 1280, 720);
+        for (int i = 0; i < 320; ++i) renderer.RenderFrame(engine, 1280, 720);
         glFinish();
         float turn = 0;
         const double cpuBefore = ProcessCpuSeconds();
@@ -231,9 +231,10 @@ void BM_GameplayFrame(benchmark::State& state) {
             engine.Step();
             renderer.RenderFrame(engine, kWidth, kHeight);
         };
-        for (int i = 0; i < 150; ++i) step();
+        for (int i = 0; i < 320; ++i) step();
         glFinish();
         std::vector<double> frameMs;
+        int keptRedrawn = 0;
         for (auto _ : state) {
             state.PauseTiming();
             bot.Tick();
@@ -242,6 +243,7 @@ void BM_GameplayFrame(benchmark::State& state) {
             const auto started = std::chrono::steady_clock::now();
             renderer.RenderFrame(engine, kWidth, kHeight);
             glFinish();
+            keptRedrawn += renderer.LastFrame().shadowMapKeptRedrawn ? 1 : 0;
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                     .count());
@@ -250,6 +252,7 @@ void BM_GameplayFrame(benchmark::State& state) {
         if (!frameMs.empty()) state.counters["p99Ms"] = frameMs[frameMs.size() * 99 / 100];
         const auto& f = renderer.LastFrame();
         state.counters["movers"] = f.shadowMovers;
+        state.counters["keptRedrawn"] = keptRedrawn;
         state.counters["meshes"] = f.meshes;
         state.counters["draws"] = f.drawCalls;
         state.counters["triangles"] = f.triangles;

@@ -40,9 +40,9 @@ constexpr float kShadowReachStep = 4;  // metres
 // A caster that kept its place this many frames is drawn into the kept shadow map of what stands
 // still; until then it is redrawn every frame. Things that stop only for a moment (a worker between
 // two tables) are not worth a redraw of everything that stands still.
-constexpr int kSettledAfterFrames = 120;
+constexpr int kSettledAfterFrames = 300;
 // Newly settled casters join the kept map at most this often; a moved one forces a redraw at once.
-constexpr int kSettledJoinEveryFrames = 120;
+constexpr int kSettledJoinEveryFrames = 300;
 constexpr int kMaxParticlesPerSystem = 256;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");
 
@@ -1015,8 +1015,9 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
         }
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
     // The shadow map covers what the camera sees around its focus. It does not follow the focus
-    // smoothly: it grows in steps and moves in steps of a quarter of its reach, once the focus has
-    // gone a whole step from its centre, and it reaches that step further than the view needs. In
+    // smoothly: it grows in steps, and it reaches a quarter further than the view needs so that it
+    // moves only once the focus has gone that step from its centre. It then moves half a step ahead
+    // of where the focus went, so a camera following a walk moves it every one and a half steps. In
     // between, the sun's view is exactly the same from frame to frame, so the kept map of what stands
     // still stays good while the camera follows the player, and shadow edges never crawl.
     const float needed =
@@ -1028,9 +1029,13 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
     const glm::mat4 lightRotation = glm::lookAt(Vec3{0}, direction, up);
     const Vec3 focusInLight{lightRotation * Vec4{view.focus, 1}};
     const Vec3 fromCentre = glm::abs(focusInLight - r.shadowCentre);
-    if (reach != r.shadowReach || direction != r.shadowDirection ||
-        std::max({fromCentre.x, fromCentre.y, fromCentre.z}) > step) {
-        r.shadowCentre = glm::round(focusInLight / step) * step;
+    const float away = std::max({fromCentre.x, fromCentre.y, fromCentre.z});
+    if (reach != r.shadowReach || direction != r.shadowDirection || away > step) {
+        const bool followed = reach == r.shadowReach && direction == r.shadowDirection && away < 2 * step;
+        const Vec3 centre = followed ? focusInLight + (focusInLight - r.shadowCentre) * 0.5f : focusInLight;
+        // On whole texels, so the same scene gives the same map wherever it is taken.
+        const float texel = 2 * (reach + step) / kShadowSize;
+        r.shadowCentre = glm::round(centre / texel) * texel;
         r.shadowReach = reach;
         r.shadowDirection = direction;
     }

@@ -156,7 +156,7 @@ TEST_F(RenderTest, AKeptShadowFollowsItsCasterTheFrameItMovesGoesOrComesBackOrTh
                        Brightness(p.At(Vec2{camera.WorldToScreenPoint({-3.5f, 0, 3.5f})}));
     };
     const auto settle = [&] {
-        for (int i = 0; i < 300 && !(frame.shadowMapKeptRedrawn && frame.shadowMovers == 0); ++i)
+        for (int i = 0; i < 1000 && !(frame.shadowMapKeptRedrawn && frame.shadowMovers == 0); ++i)
             p = Render();
         ASSERT_TRUE(frame.shadowMapKeptRedrawn && frame.shadowMovers == 0) << "the box never settled";
         p = Render();

@@ -4,6 +4,7 @@
 // report an error and are skipped.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -13,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScratchGame.h"
 #include "app/App.h"
+#include "app/bot/AutoplayBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/reflect/EngineTypes.h"
@@ -68,7 +71,9 @@ RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
     return rt;
 }
 
-void BuildStation(Engine& engine) {
+// Returns the props' transforms.
+std::vector<Transform*> BuildStation(Engine& engine) {
+    std::vector<Transform*> props;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(-20, 20), unit(0, 1);
     const char* meshes[] = {"cube", "bevelledBox", "sphere", "capsule", "cylinder", "cone"};
@@ -86,6 +91,7 @@ void BuildStation(Engine& engine) {
         o.GetTransform().SetPosition({across(random), s * 0.5f, across(random)});
         o.GetTransform().SetRotation(Euler(0, unit(random) * 360, 0));
         o.GetTransform().SetLocalScale(Vec3{s});
+        props.push_back(&o.GetTransform());
         auto& r = o.AddComponent<MeshRenderer>();
         r.SetMesh(meshes[i % 6]);
         r.SetTint(palette[(i / 6) % 6]);
@@ -136,8 +142,11 @@ void BuildStation(Engine& engine) {
         fill.SetType(ImageType::Filled);
         fill.SetFillAmount(0.3f + 0.2f * i);
     }
+    return props;
 }
 
+// The argument is how many of the props move every frame (their shadows are drawn every frame over
+// the kept map of what stands still).
 void BM_RenderFrame(benchmark::State& state) {
     if (!HasDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -154,13 +163,18 @@ void BM_RenderFrame(benchmark::State& state) {
         Screen::SetSize(1280, 720);
         Engine engine;
         platform::InstallEngineSystems(engine);
-        BuildStation(engine);
+        std::vector<Transform*> movers = BuildStation(engine);
+        movers.resize(std::min(movers.size(), static_cast<size_t>(state.range(0))));
         engine.StepFrames(90);  // particles in full flow: 10 systems of 50 a second, living a second
         target.Bind();
-        for (int i = 0; i < 3; ++i) renderer.RenderFrame(engine, 1280, 720);
+        // Long enough for what stands still to settle into the kept shadow map.
+        for (int i = 0; i < 320; ++i) renderer.RenderFrame(engine, 1280, 720);
         glFinish();
+        float turn = 0;
         const double cpuBefore = ProcessCpuSeconds();
         for (auto _ : state) {
+            turn += 1;
+            for (Transform* t : movers) t->SetRotation(Euler(0, turn, 0));
             renderer.RenderFrame(engine, 1280, 720);
             glFinish();  // software GL draws on its own threads: the frame is done when they are
         }
@@ -174,9 +188,77 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["labels"] = f.labels;
         state.counters["draws"] = f.drawCalls;
         state.counters["triangles"] = f.triangles;
+        state.counters["movers"] = f.shadowMovers;
     }
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The real gameplay scene as a player sees it in the default portrait window: the whole station
+// bought, the bot playing, so people walk, stacks grow and the camera follows the officer. Each frame
+// is stepped untimed and then drawn and finished; besides the mean, the slowest 1 % of the frames.
+void BM_GameplayFrame(benchmark::State& state) {
+    if (!HasDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    auto window = HiddenWindow();
+    if (!window->Ok()) {
+        state.SkipWithError(window->Error().c_str());
+        return;
+    }
+    constexpr int kWidth = 540, kHeight = 960;
+    {
+        bench::ScratchGame game("render");
+        if (!game.Session()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        platform::Engine& engine = game.Session()->Engine();
+        engine.StepSeconds(1);  // the start scene hands over to the station
+        bench::BuyEverything(engine);
+        app::AutoplayBot bot(engine);
+        for (int i = 0; i < 60 * 20; ++i) {
+            bot.Tick();
+            engine.Step();
+        }
+        platform::gl::GlRenderer renderer;
+        platform::gl::OffscreenTarget target(kWidth, kHeight);
+        Screen::SetSize(kWidth, kHeight);
+        target.Bind();
+        // Drawn as a player sees it from the start, so what stands still has settled.
+        const auto step = [&] {
+            bot.Tick();
+            engine.Step();
+            renderer.RenderFrame(engine, kWidth, kHeight);
+        };
+        for (int i = 0; i < 320; ++i) step();
+        glFinish();
+        std::vector<double> frameMs;
+        int keptRedrawn = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            bot.Tick();
+            engine.Step();
+            state.ResumeTiming();
+            const auto started = std::chrono::steady_clock::now();
+            renderer.RenderFrame(engine, kWidth, kHeight);
+            glFinish();
+            keptRedrawn += renderer.LastFrame().shadowMapKeptRedrawn ? 1 : 0;
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                    .count());
+        }
+        std::sort(frameMs.begin(), frameMs.end());
+        if (!frameMs.empty()) state.counters["p99Ms"] = frameMs[frameMs.size() * 99 / 100];
+        const auto& f = renderer.LastFrame();
+        state.counters["movers"] = f.shadowMovers;
+        state.counters["keptRedrawn"] = keptRedrawn;
+        state.counters["meshes"] = f.meshes;
+        state.counters["draws"] = f.drawCalls;
+        state.counters["triangles"] = f.triangles;
+    }
+}
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // From nothing to the first frame of the real game: data, the start and gameplay scenes, window,
 // renderer (shaders, meshes, font atlases), one frame drawn and finished.

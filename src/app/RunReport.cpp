@@ -193,6 +193,13 @@ void RunReport::EndFrame(double excludedSeconds) {
     }
 }
 
+void RunReport::AddWindowFrame(double renderSeconds, double presentSeconds, double intervalSeconds) {
+    _renderTimes.Add(renderSeconds);
+    _presentTimes.Add(presentSeconds);
+    _drawnTimes.Add(renderSeconds + presentSeconds);
+    if (intervalSeconds >= 0) _frameIntervals.Add(intervalSeconds);
+}
+
 nlohmann::ordered_json RunReport::ToJson(const platform::Engine& engine) const {
     nlohmann::ordered_json j;
     j["frames"] = _frames;
@@ -201,6 +208,22 @@ nlohmann::ordered_json RunReport::ToJson(const platform::Engine& engine) const {
                         {"p50", Rounded(_frameTimes.PercentileMs(0.5))},
                         {"p99", Rounded(_frameTimes.PercentileMs(0.99))},
                         {"max", Rounded(_frameTimes.MaxMs())}};
+    // Only a windowed run draws; a headless one has no figures here.
+    if (_renderTimes.Count() > 0) {
+        const auto times = [](const FrameTimes& t) {
+            return nlohmann::ordered_json{{"mean", Rounded(t.MeanMs())},
+                                          {"p50", Rounded(t.PercentileMs(0.5))},
+                                          {"p95", Rounded(t.PercentileMs(0.95))},
+                                          {"p99", Rounded(t.PercentileMs(0.99))},
+                                          {"max", Rounded(t.MaxMs())}};
+        };
+        j["window"] = {{"renderMs", times(_renderTimes)},
+                       {"presentMs", times(_presentTimes)},
+                       {"renderAndPresentMs", times(_drawnTimes)},
+                       {"frameIntervalMs", times(_frameIntervals)}};
+    } else {
+        j["window"] = nullptr;
+    }
     const GameplayCounters& counters = engine.GetSystem<GameplayCounters>();
     j["shields"] = {{"handedIn", counters.shieldsHandedIn},
                     {"repaired", counters.shieldsRepaired},

@@ -1,6 +1,7 @@
 #pragma once
 // The figures of one run, written as a JSON document when it ends (--report FILE): how long the
-// simulation took per frame, what the station did (shields, notes, money, purchases), what the city
+// simulation took per frame, in a window how long drawing and showing a frame took and how evenly
+// frames followed each other, what the station did (shields, notes, money, purchases), what the city
 // did (enemy cars, criminals, prisoners, experience, the stage), how far each object pool grew, what
 // a steady frame allocates and how much memory the process held as the run went on. The run loops
 // call BeginFrame and EndFrame around every step; the game's own figures are read from the game when
@@ -51,6 +52,9 @@ public:
     // simulation (drawing the frame, in a window).
     void BeginFrame();
     void EndFrame(double excludedSeconds = 0);
+    // In a window, once a frame is on screen: how long drawing it and showing it took, and the time
+    // since the previous frame began (below 0 for the first frame, which has no previous one).
+    void AddWindowFrame(double renderSeconds, double presentSeconds, double intervalSeconds);
 
     // The document: the measurements and the game's figures as they stand now.
     nlohmann::ordered_json ToJson(const platform::Engine& engine) const;
@@ -65,6 +69,7 @@ private:
     double _warmUpSeconds;
     AllocationCounter _countAllocations;
     FrameTimes _frameTimes;
+    FrameTimes _renderTimes, _presentTimes, _drawnTimes, _frameIntervals;
     long _frames = 0;
     double _gameSeconds = 0;
     int64_t _frameStartTicks = 0;

@@ -97,7 +97,13 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         }
         inspector.Draw();
         if (hooks.afterFrame) hooks.afterFrame(window, frame);
+        // Software GL draws most of the frame here, when the picture is handed to the window.
+        const auto presentStarted = Clock::now();
         window.SwapBuffers();
+        if (hooks.report)
+            hooks.report->AddWindowFrame(renderSeconds,
+                                         std::chrono::duration<double>(Clock::now() - presentStarted).count(),
+                                         frame == 0 ? -1.0 : dt);
         ++frame;
         // Vsync paces most displays; the target frame rate caps the rest (and faster screens).
         const auto budget = std::chrono::duration<double>(1.0 / std::max(1, engine.TargetFrameRate()));

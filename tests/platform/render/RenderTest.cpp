@@ -138,6 +138,55 @@ TEST_F(RenderTest, AShadowDarkensTheFloorOnTheSideAwayFromTheLight) {
     EXPECT_NEAR(Brightness(aside), Brightness(towards), 0.1f) << "only the side away from the light is dark";
 }
 
+// What stands still keeps its shadow in a map that is not drawn again every frame. The picture must
+// not tell: a kept caster that moves, goes or comes back, or a sun that turns, shows its shadow where
+// it is now in that very frame.
+TEST_F(RenderTest, AKeptShadowFollowsItsCasterTheFrameItMovesGoesOrComesBackOrTheSunTurns) {
+    Camera& camera = MakeCamera({0, 12, 0}, {90, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+    MakeMesh("plane", {0, 0, 0}, Vec3{1}, Color::White());
+    MeshRenderer& box = MakeMesh("cube", {0, 0.5f, -2}, Vec3{1}, {0.2f, 0.4f, 0.9f, 1});
+    auto& sun = Make("Sun");
+    sun.GetTransform().SetRotation(Euler(45, 90, 0));  // the shadow falls on the +x side
+    sun.AddComponent<Light>();
+    const auto& frame = GlEnvironment::Renderer()->LastFrame();
+    Picture p;
+    // How much darker than the open floor the floor is there.
+    const auto shade = [&](Vec3 at) {
+        return 1 - Brightness(p.At(Vec2{camera.WorldToScreenPoint(at)})) /
+                       Brightness(p.At(Vec2{camera.WorldToScreenPoint({-3.5f, 0, 3.5f})}));
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 1000 && !(frame.shadowMapKeptRedrawn && frame.shadowMovers == 0); ++i)
+            p = Render();
+        ASSERT_TRUE(frame.shadowMapKeptRedrawn && frame.shadowMovers == 0) << "the box never settled";
+        p = Render();
+        EXPECT_FALSE(frame.shadowMapKeptRedrawn) << "a still scene keeps its shadow map";
+    };
+    settle();
+    EXPECT_GT(shade({1.4f, 0, -2}), 0.2f) << "the kept shadow shows";
+
+    box.GetTransform().SetPosition({0, 0.5f, 2});
+    p = Render();
+    EXPECT_TRUE(frame.shadowMapKeptRedrawn);
+    EXPECT_LT(shade({1.4f, 0, -2}), 0.05f) << "no shadow is left where the box stood";
+    EXPECT_GT(shade({1.4f, 0, 2}), 0.2f) << "the shadow is where the box is now";
+
+    settle();
+    box.GetSceneObject().SetActive(false);
+    p = Render();
+    EXPECT_LT(shade({1.4f, 0, 2}), 0.05f) << "a box switched off casts nothing";
+    box.GetSceneObject().SetActive(true);
+    p = Render();
+    EXPECT_EQ(frame.shadowMovers, 1) << "back on, it is drawn over the kept map until it settles";
+    EXPECT_GT(shade({1.4f, 0, 2}), 0.2f);
+
+    settle();
+    sun.GetTransform().SetRotation(Euler(45, -90, 0));
+    p = Render();
+    EXPECT_GT(shade({-1.4f, 0, 2}), 0.2f) << "the sun turned: the shadow falls on the other side";
+    EXPECT_LT(shade({1.4f, 0, 2}), 0.05f);
+}
+
 TEST_F(RenderTest, TransparentMeshesShowWhatIsBehindThem) {
     MakeCamera({0, 0, 0}, {0, 0, 0});
     MakeMesh("cube", {0, 0, 8}, Vec3{3}, {0.9f, 0.1f, 0.1f, 1});

@@ -13,6 +13,7 @@
 #include <stb/stb_image.h>
 
 #include "app/App.h"
+#include "app/RunReport.h"
 #include "app/WindowedRunner.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderFixture.h"
@@ -112,6 +113,38 @@ TEST_F(WindowedRunnerTest, SecondsCountGameTimeNotRealTime) {
     EXPECT_EQ(app::RunWindowed(session, options, stop, hooks), 0);
     EXPECT_GE(played, 1.0 - 1e-6);
     EXPECT_LT(played, 1.0 + platform::Time::kMaxDeltaTime);
+}
+
+// A windowed run's report says how long frames took to draw and to show, and how evenly they
+// followed each other: one frame held up for a fifth of a second shows as the slowest interval,
+// not in the drawing times. A headless run has no such figures.
+TEST_F(WindowedRunnerTest, TheReportHasTheDrawingShowingAndFrameIntervalFigures) {
+    app::Options options = MakeOptions();
+    options.frames = 40;
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    EXPECT_EQ(app::RunReport(dataDir.Path() / "headless.json", 0, nullptr).ToJson(session.Engine())["window"],
+              nullptr);
+    app::RunReport report(dataDir.Path() / "report.json", 0, nullptr);
+    app::WindowedHooks hooks;
+    hooks.report = &report;
+    hooks.afterFrame = [](platform::Window&, long frame) {
+        if (frame == 20) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    EXPECT_EQ(app::RunWindowed(session, options, stop, hooks), 0);
+    const auto window = report.ToJson(session.Engine())["window"];
+    ASSERT_TRUE(window.is_object());
+    for (const char* figure : {"renderMs", "presentMs", "renderAndPresentMs", "frameIntervalMs"}) {
+        SCOPED_TRACE(figure);
+        const auto& t = window[figure];
+        EXPECT_GT(t["p50"].get<double>(), 0);
+        EXPECT_LE(t["p50"].get<double>(), t["p95"].get<double>());
+        EXPECT_LE(t["p95"].get<double>(), t["p99"].get<double>());
+        EXPECT_LE(t["p99"].get<double>(), t["max"].get<double>());
+    }
+    EXPECT_GE(window["frameIntervalMs"]["max"].get<double>(), 200);
+    EXPECT_LT(window["renderAndPresentMs"]["max"].get<double>(), 200);
+    EXPECT_LE(window["renderMs"]["max"].get<double>(), window["renderAndPresentMs"]["max"].get<double>());
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ constexpr int kDetails = 2;
 // Below this many pixels across, a round mesh is drawn with its coarse version.
 constexpr float kCoarseBelowPixels = 64;
 constexpr int kShadowSize = 1024;
+constexpr float kShadowReachStep = 4;  // metres
+// A caster that kept its place this many frames is drawn into the kept shadow map of what stands
+// still; until then it is redrawn every frame. Things that stop only for a moment (a worker between
+// two tables) are not worth a redraw of everything that stands still.
+constexpr int kSettledAfterFrames = 300;
+// Newly settled casters join the kept map at most this often; a moved one forces a redraw at once.
+constexpr int kSettledJoinEveryFrames = 300;
 constexpr int kMaxParticlesPerSystem = 256;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");
 
@@ -129,6 +136,42 @@ void Index(const std::vector<MeshVertex>& triangles, std::vector<MeshVertex>& ve
     }
 }
 
+// What the renderer remembers of a shadow caster from frame to frame, to tell still ones from movers.
+struct Caster {
+    uint64_t id = 0;  // the renderer's instance id: a new renderer at the same address starts afresh
+    glm::mat4 model{0};
+    int kind = -1;
+    int stillFrames = 0;
+    bool kept = false;  // drawn into the kept shadow map as it stands
+    uint64_t seenFrame = 0;
+};
+
+// A depth texture the mesh shader reads with one filtered comparison.
+void MakeShadowMap(GLuint& texture, GLuint& framebuffer, std::string& error) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Sixteen bits are a few millimetres over the light's depth range: half the memory to clear,
+    // fill, copy and read of a wider format.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The shader treats points outside the map as unshadowed; clamping to the edge is the cheapest
+    // addressing for software GL.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        error += "the shadow map is unusable; ";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 struct Transparent {
     float distance;
     int kind;
@@ -188,7 +231,11 @@ struct GlRenderer::Impl {
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0, overlayProgram = 0;
     MeshBuffers meshes[kDetails][kMeshKinds];
     StreamBuffer instanceStream, particleStream, worldStream, overlayStream;
+    // The shadow map sampled this frame, and the kept one of the casters that stand still: the
+    // frame's map is the kept one with the movers drawn on top (or the kept one itself, without
+    // movers), so a still station costs no shadow pass.
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
+    GLuint keptFramebuffer = 0, keptTexture = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLuint worldVao = 0, worldBuffer = 0;
     GLuint overlayVao = 0, overlayBuffer = 0;
@@ -199,8 +246,21 @@ struct GlRenderer::Impl {
     // Per-frame scratch, kept for its capacity.
     std::vector<MeshRenderer*> renderers;
     std::vector<Instance> batches[kDetails][kMeshKinds];
-    std::vector<Instance> shadowBatches[kMeshKinds];
+    std::vector<Instance> shadowBatches[kMeshKinds];  // the movers
     size_t shadowBatchStart[kMeshKinds] = {};
+    std::vector<Instance> keptBatches[kMeshKinds];  // every settled caster, for a redraw of the kept map
+    size_t keptBatchStart[kMeshKinds] = {};
+    std::vector<std::pair<Caster*, size_t>> settled;  // and where in keptBatches[kind] it is
+    std::unordered_map<const MeshRenderer*, Caster> casters;
+    glm::mat4 keptLightViewProjection{0};
+    int keptCount = 0;
+    bool keptValid = false;
+    uint64_t keptFrame = 0;
+    bool redrawKept = false;
+    bool shadowsDrawn = false;  // whether the frame samples the movers' map or the kept one
+    // Where the shadow map stands: its centre in the light's view, its reach and the light's direction.
+    Vec3 shadowCentre{0}, shadowDirection{0};
+    float shadowReach = 0;
     std::vector<Instance> instances;
     std::vector<Transparent> transparent;
     size_t batchStart[kDetails][kMeshKinds] = {};
@@ -222,12 +282,13 @@ struct GlRenderer::Impl {
     Impl();
     ~Impl();
     void SetUpView(const Engine& engine, int width, int height, View& view);
-    enum class Pass { Opaque, Shadow, Transparent };
+    enum class Pass { Opaque, Shadow, KeptShadow, Transparent };
     void GatherMeshes(const View& view, const glm::mat4& lightViewProjection, Vec3 lightDirection,
                       bool shadows);
     void DrawMeshes(const View& view, const glm::mat4& lightViewProjection, float shadowDepthRange,
                     const Light* light, int width, int height);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
+    void DrawCasters(const glm::mat4& lightViewProjection, Pass pass);
     void DrawParticles(const Engine& engine, const View& view);
     void DrawWorldUnlit(const Engine& engine, const View& view);
     void DrawOverlay(const Engine& engine, int width, int height);
@@ -266,27 +327,8 @@ GlRenderer::Impl::Impl() {
         m.count = static_cast<GLsizei>(indices.size());
     }
 
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Outside the map the depth is the farthest: nothing there shadows.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float farthest[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        error += "the shadow map is unusable; ";
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    MakeShadowMap(shadowTexture, shadowFramebuffer, error);
+    MakeShadowMap(keptTexture, keptFramebuffer, error);
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &particleVao);
@@ -380,6 +422,8 @@ GlRenderer::Impl::~Impl() {
     glDeleteTextures(2, fontTextures);
     glDeleteTextures(1, &shadowTexture);
     glDeleteFramebuffers(1, &shadowFramebuffer);
+    glDeleteTextures(1, &keptTexture);
+    glDeleteFramebuffers(1, &keptFramebuffer);
     for (GLuint p : {meshProgram, shadowProgram, particleProgram, worldProgram, overlayProgram})
         if (p) glDeleteProgram(p);
 }
@@ -459,9 +503,15 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
     for (auto& set : batches)
         for (auto& b : set) b.clear();
     for (auto& b : shadowBatches) b.clear();
+    for (auto& b : keptBatches) b.clear();
+    settled.clear();
     transparent.clear();
     const Frustum seen(view.viewProjection);
     const Frustum lit(lightViewProjection);
+    // The kept map is redrawn when one of its casters moved or is gone, or when the light's view of
+    // it changed; a caster that settled joins it at the next redraw.
+    bool keptStale = !keptValid || keptLightViewProjection != lightViewProjection;
+    int keptSeen = 0;
     for (const MeshRenderer* r : renderers) {
         const glm::mat4& model = r->GetTransform().LocalToWorld();
         const int kind = static_cast<int>(MeshKindFromName(r->Mesh()));
@@ -474,18 +524,44 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         const platform::Color c = r->DrawColor();
         const Material* material = r->DrawMaterial();
         const bool isTransparent = c.a < 0.999f || (material && material->ShaderName() == "transparent");
-        bool casts = shadows && !isTransparent && r->CastShadows() && lit.Holds(centre, radius, true);
+        const bool lightSees =
+            shadows && !isTransparent && r->CastShadows() && lit.Holds(centre, radius, true);
+        Caster* caster = nullptr;
+        if (lightSees) {
+            caster = &casters[r];
+            if (caster->id != r->InstanceId()) {
+                *caster = Caster{r->InstanceId(), model, kind};
+            } else if (caster->model != model || caster->kind != kind) {
+                if (caster->kept) keptStale = true;
+                caster->model = model;
+                caster->kind = kind;
+                caster->stillFrames = 0;
+                caster->kept = false;
+            } else if (caster->stillFrames < kSettledAfterFrames) {
+                ++caster->stillFrames;
+            }
+            caster->seenFrame = frame;
+            if (caster->kept) ++keptSeen;
+        }
+        // A settled caster's shadow is kept whether or not the camera sees it or its shadow: the
+        // kept map must not change as the camera moves.
+        const bool isSettled = caster && caster->stillFrames >= kSettledAfterFrames;
+        bool casts = lightSees && !isSettled;
         if (casts && !inView) {
             // Out of sight, it still matters if its shadow on the ground is in sight.
             const float drop =
                 lightDirection.y < -0.05f ? std::max(0.0f, centre.y) / -lightDirection.y : 0.0f;
             casts = drop > 0 && seen.Holds(centre + lightDirection * drop, radius * 2);
         }
-        if (!inView && !casts) continue;
+        if (!inView && !casts && !isSettled) continue;
         Instance instance{model, c.ToVec4(), Vec4{0}};
         if (material && material->HasProperty(kEmissionId))
             instance.emission = material->GetVector(kEmissionId);
         if (casts) shadowBatches[kind].push_back(instance);
+        if (isSettled) {
+            settled.emplace_back(caster, keptBatches[kind].size());
+            keptBatches[kind].push_back(instance);
+        }
         if (!inView) continue;
         const float depth = glm::dot(centre - view.position, view.forward);
         if (isTransparent) {
@@ -495,6 +571,28 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             batches[coarse ? 1 : 0][kind].push_back(instance);
         }
     }
+    // A kept caster not seen unmoved this frame is gone, switched off or out of the light's view.
+    if (keptSeen != keptCount) keptStale = true;
+    bool joining = false;
+    for (const auto& [caster, index] : settled) joining = joining || !caster->kept;
+    redrawKept = shadows && (keptStale || (joining && frame >= keptFrame + kSettledJoinEveryFrames));
+    if (redrawKept) {
+        for (const auto& [caster, index] : settled) caster->kept = true;
+        keptCount = static_cast<int>(settled.size());
+        keptLightViewProjection = lightViewProjection;
+        keptValid = true;
+        keptFrame = frame;
+    } else if (!shadows) {
+        keptValid = false;
+    }
+    // Settled casters not in the kept map yet are drawn as movers until they join it.
+    if (!redrawKept)
+        for (const auto& [caster, index] : settled)
+            if (!caster->kept) shadowBatches[caster->kind].push_back(keptBatches[caster->kind][index]);
+    // Forget casters that are gone.
+    for (auto it = casters.begin(); it != casters.end();)
+        it = it->second.seenFrame == frame ? std::next(it) : casters.erase(it);
+
     std::sort(transparent.begin(), transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
     // Opaque meshes near to far, so that hidden surfaces fail the depth test before they are shaded.
@@ -505,25 +603,31 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         for (auto& b : set)
             std::sort(b.begin(), b.end(),
                       [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
-    // One buffer for the frame: the opaque batches, the shadow casters' batches, then the
-    // transparent ones back to front.
+    // One buffer for the frame: the opaque batches, the movers' shadow batches, the kept map's when
+    // it is redrawn, then the transparent ones back to front.
     instances.clear();
     for (int d = 0; d < kDetails; ++d)
         for (int k = 0; k < kMeshKinds; ++k) {
             batchStart[d][k] = instances.size();
             instances.insert(instances.end(), batches[d][k].begin(), batches[d][k].end());
         }
+    size_t shadowInstances = 0;
     for (int k = 0; k < kMeshKinds; ++k) {
         shadowBatchStart[k] = instances.size();
         instances.insert(instances.end(), shadowBatches[k].begin(), shadowBatches[k].end());
+        shadowInstances += shadowBatches[k].size();
+    }
+    for (int k = 0; k < kMeshKinds; ++k) {
+        keptBatchStart[k] = instances.size();
+        if (!redrawKept) continue;
+        instances.insert(instances.end(), keptBatches[k].begin(), keptBatches[k].end());
+        shadowInstances += keptBatches[k].size();
     }
     for (const Transparent& t : transparent) instances.push_back(t.instance);
     instanceStream.Upload(GL_ARRAY_BUFFER, instances.data(), instances.size() * sizeof(Instance));
-    stats.meshes = static_cast<int>(instances.size() - [&] {
-        size_t n = 0;
-        for (auto& b : shadowBatches) n += b.size();
-        return n;
-    }());
+    stats.meshes = static_cast<int>(instances.size() - shadowInstances);
+    stats.shadowMovers = static_cast<int>(shadowInstances - (redrawKept ? settled.size() : 0));
+    stats.shadowMapKeptRedrawn = redrawKept;
 }
 
 void GlRenderer::Impl::DrawInstances(Pass pass) {
@@ -535,9 +639,12 @@ void GlRenderer::Impl::DrawInstances(Pass pass) {
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(mesh.count / 3 * count);
     };
-    if (pass == Pass::Shadow) {
-        for (int k = 0; k < kMeshKinds; ++k)
-            if (!shadowBatches[k].empty()) draw(meshes[1][k], shadowBatchStart[k], shadowBatches[k].size());
+    if (pass == Pass::Shadow || pass == Pass::KeptShadow) {
+        const bool kept = pass == Pass::KeptShadow;
+        for (int k = 0; k < kMeshKinds; ++k) {
+            const size_t count = kept ? keptBatches[k].size() : shadowBatches[k].size();
+            if (count > 0) draw(meshes[1][k], kept ? keptBatchStart[k] : shadowBatchStart[k], count);
+        }
         return;
     }
     if (pass == Pass::Opaque) {
@@ -561,10 +668,8 @@ void GlRenderer::Impl::DrawInstances(Pass pass) {
     }
 }
 
-void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+void GlRenderer::Impl::DrawCasters(const glm::mat4& lightViewProjection, Pass pass) {
     glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     // One side of each closed mesh is enough for its shadow, and half the triangles to fill. Seen
@@ -580,9 +685,29 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
     // Opaque casters only; a see-through object casts no shadow.
-    DrawInstances(Pass::Shadow);
+    DrawInstances(pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
+    if (redrawKept) {
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(lightViewProjection, Pass::KeptShadow);
+    }
+    bool movers = false;
+    for (const auto& b : shadowBatches) movers = movers || !b.empty();
+    shadowsDrawn = movers;
+    if (!movers) return;  // the kept map is the frame's
+    // The frame's map starts as a copy of the kept one (same size and format: a plain copy).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    DrawCasters(lightViewProjection, Pass::Shadow);
 }
 
 void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewProjection,
@@ -592,9 +717,8 @@ void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewPr
     glUniformMatrix4fv(loc("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniformMatrix4fv(loc("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowsDrawn ? shadowTexture : keptTexture);
     glUniform1i(loc("uShadowMap"), 0);
-    glUniform1f(loc("uShadowTexel"), 1.0f / kShadowSize);
     glUniform1f(loc("uShadowBias"), 0.03f / shadowDepthRange);
     const Light& l = light ? *light : defaultLight;
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
@@ -890,17 +1014,32 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
             break;
         }
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
-    // The shadow map covers what the camera sees around its focus, snapped to whole texels in the
-    // light's view so that shadow edges do not crawl as the camera follows the player.
-    const float extent =
+    // The shadow map covers what the camera sees around its focus. It does not follow the focus
+    // smoothly: it grows in steps, and it reaches a quarter further than the view needs so that it
+    // moves only once the focus has gone that step from its centre. It then moves half a step ahead
+    // of where the focus went, so a camera following a walk moves it every one and a half steps. In
+    // between, the sun's view is exactly the same from frame to frame, so the kept map of what stands
+    // still stays good while the camera follows the player, and shadow edges never crawl.
+    const float needed =
         std::clamp(view.focusDistance * view.tanHalfFov * std::max(1.0f, view.aspect) * 1.6f, 8.0f, 80.0f);
+    const float reach = std::ceil(needed / kShadowReachStep) * kShadowReachStep;
+    const float step = reach / 4;
+    const float extent = reach + step;
     const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     const glm::mat4 lightRotation = glm::lookAt(Vec3{0}, direction, up);
-    Vec4 focusInLight = lightRotation * Vec4{view.focus, 1};
-    const float texel = 2 * extent / kShadowSize;
-    focusInLight.x = std::floor(focusInLight.x / texel) * texel;
-    focusInLight.y = std::floor(focusInLight.y / texel) * texel;
-    const Vec3 focus{glm::inverse(lightRotation) * focusInLight};
+    const Vec3 focusInLight{lightRotation * Vec4{view.focus, 1}};
+    const Vec3 fromCentre = glm::abs(focusInLight - r.shadowCentre);
+    const float away = std::max({fromCentre.x, fromCentre.y, fromCentre.z});
+    if (reach != r.shadowReach || direction != r.shadowDirection || away > step) {
+        const bool followed = reach == r.shadowReach && direction == r.shadowDirection && away < 2 * step;
+        const Vec3 centre = followed ? focusInLight + (focusInLight - r.shadowCentre) * 0.5f : focusInLight;
+        // On whole texels, so the same scene gives the same map wherever it is taken.
+        const float texel = 2 * (reach + step) / kShadowSize;
+        r.shadowCentre = glm::round(centre / texel) * texel;
+        r.shadowReach = reach;
+        r.shadowDirection = direction;
+    }
+    const Vec3 focus{glm::inverse(lightRotation) * Vec4{r.shadowCentre, 1}};
     const glm::mat4 lightView = glm::lookAt(focus - direction * (extent * 3), focus, up);
     const glm::mat4 lightProjection = glm::ortho(-extent, extent, -extent, extent, 0.1f, extent * 6);
     const glm::mat4 lightViewProjection = lightProjection * lightView;

@@ -1,7 +1,9 @@
 #pragma once
 // The OpenGL 3.3 renderer: a small forward renderer that draws what the loaded scenes hold.
 //
-// A frame: the shadow map (the sun's view of every shadow-casting mesh), the meshes (instanced by
+// A frame: the shadow map (the sun's view of every shadow-casting mesh: those that stood still for a
+// while are kept in a map of their own, drawn again only when one of them moves or goes or the
+// sun's view of them changes, and the movers are drawn over a copy of it), the meshes (instanced by
 // mesh kind, opaque ones first, then transparent ones back to front), particles, trails, world
 // labels, and last the overlay canvases by sorting order with the floating joystick on top.
 //
@@ -43,6 +45,8 @@ public:
         int particles = 0;
         int labels = 0;
         int overlayQuads = 0;
+        int shadowMovers = 0;               // casters drawn over the kept shadow map this frame
+        bool shadowMapKeptRedrawn = false;  // the kept map of what stands still was drawn again
     };
     const Stats& LastFrame() const;
 

@@ -61,20 +61,16 @@ inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec4 vShade;
 in vec3 vDirect;
 in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;  // outside the map it reads as unshadowed (border depth 1)
-uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 out vec4 fragColor;
 
 void main() {
-    // Four filtered taps, each comparing 2x2 texels: a soft edge a few texels wide.
+    // One filtered comparison of the 2x2 texels around the point: an edge a texel soft. Software GL
+    // spends much of a pixel's time on each look-up, and a point outside the map is in no shadow.
     vec3 p = vShadow;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z));
-    // Beyond the map's far end nothing casts onto the point.
-    float lit = p.z >= 1.0 ? 1.0 : sum * 0.25;
+    bool inside = all(greaterThanEqual(p.xy, vec2(0.0))) && all(lessThanEqual(p.xy, vec2(1.0))) && p.z < 1.0;
+    float lit = inside ? texture(uShadowMap, p) : 1.0;
     fragColor = vec4(vShade.rgb + vDirect * mix(1.0, lit, uShadowStrength), vShade.a);
 }
 )";

@@ -53,7 +53,9 @@ public:
 
     void Quad(const Rect& r, const platform::Color& c, OverlayShape shape, float radius = 0,
               int fillMethod = -1, float fill = 1);
-    void Text(const Rect& r, const std::vector<TextRun>& runs, float fontSize, TextAlign align, float alpha);
+    // With an outline width (a fraction of the size the text is laid out at), a rim under the glyphs.
+    void Text(const Rect& r, const std::vector<TextRun>& runs, float fontSize, TextAlign align, float alpha,
+              float outlineWidth = 0, const platform::Color& outlineColor = {});
 
 private:
     void Visit(SceneObject& object, bool root);

@@ -75,7 +75,8 @@ void ShotFraming::Describe(TypeBuilder<ShotFraming>& t) {
         .Field("topInset", &ShotFraming::topInset, FieldRange{0, 0.45f})
         .Field("bottomInset", &ShotFraming::bottomInset, FieldRange{0, 0.45f})
         .Field("focusMargin", &ShotFraming::focusMargin, FieldRange{0, 1000})
-        .Field("tallPitch", &ShotFraming::tallPitch, FieldRange{0, 89});
+        .Field("tallPitch", &ShotFraming::tallPitch, FieldRange{0, 89})
+        .Field("settleDown", &ShotFraming::settleDown, FieldRange{0, 1});
 }
 
 namespace {
@@ -165,7 +166,10 @@ FramedPose FrameShot(const Quat& shotRotation, float fovDegrees, Vec2 screen, co
     const ShiftRoom roomY = Room(points, 1, d, tanHalf, loY, hiY);
     // Centred on the focus when the box allows; otherwise as little off it as the box needs.
     const float shiftX = roomX.Fits() ? Clamp(0.0f, roomX.lower, roomX.upper) : 0.0f;
-    const float shiftY = roomY.Fits() ? Clamp(0.0f, roomY.lower, roomY.upper) : 0.0f;
+    // Moving the camera up moves everything down the screen: the top of the room is the area on the
+    // bottom inset.
+    const float wantY = platform::Lerp(0.0f, roomY.upper, Clamp01(framing.settleDown));
+    const float shiftY = roomY.Fits() ? Clamp(wantY, roomY.lower, roomY.upper) : 0.0f;
     return {focus - forward * d + rotation * Vec3{shiftX, shiftY, 0}, rotation};
 }
 

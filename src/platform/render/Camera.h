@@ -62,6 +62,10 @@ struct ShotFraming {
     // square or wider one, and in between on the way. Looking down more steeply stretches the play
     // area's depth over a tall screen instead of leaving its bottom empty. 0: the shot's own tilt.
     float tallPitch = 0;
+    // Where the area sits when the screen has room above and below it: 0 keeps the focus in the
+    // middle, 1 settles the area's near edge onto the bottom inset (the room left over goes to the
+    // top, behind the HUD, instead of to an empty strip under the station), in between a blend.
+    float settleDown = 0;
     bool Active() const { return extents.x > 0 || extents.y > 0 || extents.z > 0; }
     static void Describe(TypeBuilder<ShotFraming>& t);
 };

@@ -128,11 +128,17 @@ TEST_F(CameraTest, AFramedShotKeepsThePlayAreaAndItsTargetOnScreenAtEveryAspect)
           "lookAt": {"ref": "Officer"}, "followOffset": [0, 20, -14], "lookAtOffset": [0, 0.8, 1.5],
           "fieldOfView": 50,
           "framing": {"center": [0, 1.2, 2.9], "extents": [7.4, 1.2, 10.5], "sideInset": 0.02,
-                      "topInset": 0.2, "bottomInset": 0.03, "focusMargin": 3, "tallPitch": 72}}]}]})");
+                      "topInset": 0.2, "bottomInset": 0.03, "focusMargin": 3, "tallPitch": 72,
+                      "settleDown": 1}}]}]})");
     Transform& officer = engine.FindObject("Officer")->GetTransform();
     const Camera& camera = *engine.FindObject("Main")->GetComponent<Camera>();
     const ShotFraming& framing = engine.FindObject("Shot")->GetComponent<VirtualCamera>()->Framing();
     ASSERT_TRUE(framing.Active());
+    const auto corner = [&](int i) {
+        return framing.center + Vec3{i & 1 ? framing.extents.x : -framing.extents.x,
+                                     i & 2 ? framing.extents.y : -framing.extents.y,
+                                     i & 4 ? framing.extents.z : -framing.extents.z};
+    };
     const float ownDistance = glm::length(Vec3{0, 20, -14} - Vec3{0, 0.8f, 1.5f});
     const float ownPitch = std::atan2(19.2f, 15.5f) * kRad2Deg;
 
@@ -152,10 +158,7 @@ TEST_F(CameraTest, AFramedShotKeepsThePlayAreaAndItsTargetOnScreenAtEveryAspect)
             const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) +
                                       " officer at " + std::to_string(spot.x) + "," + std::to_string(spot.z);
             for (int i = 0; i < 8; ++i) {
-                const Vec3 corner = framing.center + Vec3{i & 1 ? framing.extents.x : -framing.extents.x,
-                                                          i & 2 ? framing.extents.y : -framing.extents.y,
-                                                          i & 4 ? framing.extents.z : -framing.extents.z};
-                const Vec3 p = camera.WorldToScreenPoint(corner);
+                const Vec3 p = camera.WorldToScreenPoint(corner(i));
                 EXPECT_GT(p.z, 0) << where;
                 EXPECT_GE(p.x, side - 1) << where << " corner " << i;
                 EXPECT_LE(p.x, s.width - side + 1) << where << " corner " << i;
@@ -172,6 +175,17 @@ TEST_F(CameraTest, AFramedShotKeepsThePlayAreaAndItsTargetOnScreenAtEveryAspect)
         if (s.width >= s.height) EXPECT_NEAR(pitch, ownPitch, 0.01f) << s.width << "x" << s.height;
         if (s.width * 19.5f <= s.height * 9.0f + 1)
             EXPECT_NEAR(pitch, 72, 0.01f) << s.width << "x" << s.height;
+    }
+
+    // A phone has room above and below the station: the station sits on the bottom of the screen,
+    // wherever in it the officer walks, and what is left over goes behind the HUD at the top.
+    Screen::SetSize(540, 960);
+    for (const Vec3& spot : {Vec3{0, 0, 3}, Vec3{-5, 0, 11}, Vec3{4, 0, -4}}) {
+        officer.SetPosition(spot);
+        Frames(1);
+        float lowest = 1e9f;
+        for (int i = 0; i < 8; ++i) lowest = std::min(lowest, camera.WorldToScreenPoint(corner(i)).y);
+        EXPECT_NEAR(lowest, framing.bottomInset * 540, 1) << spot.x << "," << spot.z;
     }
 
     // A wide screen has room either side of the area: the officer walking about inside it stays in the

@@ -128,8 +128,11 @@ FramedPose FrameShot(const Quat& shotRotation, float fovDegrees, Vec2 screen, co
         if (hi - lo < 0.1f) lo = (lo + hi) * 0.5f - 0.05f, hi = lo + 0.1f;
         return std::pair{lo, hi};
     };
-    const auto [loX, hiX] = bounds(framing.sideInset, framing.sideInset, width);
-    const auto [loY, hiY] = bounds(framing.bottomInset, framing.topInset, height);
+    // Plain names rather than structured bindings: the fit below captures them.
+    const std::pair<float, float> spanX = bounds(framing.sideInset, framing.sideInset, width);
+    const float loX = spanX.first, hiX = spanX.second;
+    const std::pair<float, float> spanY = bounds(framing.bottomInset, framing.topInset, height);
+    const float loY = spanY.first, hiY = spanY.second;
 
     // Every point in camera axes relative to the focus: the box's corners and the focus's margin.
     const Quat toCamera = Inverse(rotation);

@@ -46,6 +46,7 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -224,7 +225,6 @@ TEST_F(GameplaySceneTest, TheStickWalksTheOfficerAwayFromTheCameraUntilTheBackWa
     const Vec3 start = OfficerPosition();
     const platform::Camera* camera = platform::Camera::Main();
     ASSERT_TRUE(camera);
-    const Vec3 cameraStart = camera->GetTransform().Position();
     platform::Audio::Null().Clear();
 
     platform::JoystickState::SetExternal({0, 1});
@@ -232,7 +232,15 @@ TEST_F(GameplaySceneTest, TheStickWalksTheOfficerAwayFromTheCameraUntilTheBackWa
     const Vec3 early = OfficerPosition();
     EXPECT_GT(early.z - start.z, 1.0f) << "up on the stick walks away from the camera (+z)";
     EXPECT_NEAR(early.x, start.x, 0.05f);
-    EXPECT_GT(camera->GetTransform().Position().z, cameraStart.z + 1.0f) << "the camera follows him";
+    // The station's shot frames the whole station, so on a phone it moves little; what it promises is
+    // that he stays in view, clear of the screen's edges, wherever he walks.
+    const auto inView = [&](Vec3 p) {
+        const Vec3 s = camera->WorldToScreenPoint(p);
+        const platform::Vec2 size = platform::Screen::Size();
+        return s.z > 0 && s.x > 0.05f * size.x && s.x < 0.95f * size.x && s.y > 0.05f * size.y &&
+               s.y < 0.95f * size.y;
+    };
+    EXPECT_TRUE(inView(early)) << "the camera keeps him in view";
 
     Engine().StepSeconds(4);
     const Vec3 atWall = OfficerPosition();
@@ -243,6 +251,7 @@ TEST_F(GameplaySceneTest, TheStickWalksTheOfficerAwayFromTheCameraUntilTheBackWa
     EXPECT_GT(atWall.z, face - 0.6f) << "he walked all the way to it";
     EXPECT_NEAR(later.z, atWall.z, 0.02f) << "pushing on does not move him through it";
     EXPECT_NEAR(later.y, 0, 0.05f) << "on the floor";
+    EXPECT_TRUE(inView(atWall)) << "in view at the back wall too";
 
     // The walk was heard, step by step, at a quiet volume.
     int steps = 0;

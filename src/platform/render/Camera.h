@@ -48,6 +48,41 @@ private:
     platform::Color _background{0.55f, 0.7f, 0.85f, 1};
 };
 
+// What a shot keeps in view: a box in the world (the play area) and a margin around the point the shot
+// looks at, inside the screen less its insets. The insets are fractions of the screen's shorter side,
+// the rule the HUD scales by, so the strip the HUD's top panels cover is left out at every aspect.
+struct ShotFraming {
+    Vec3 center{0, 0, 0};
+    Vec3 extents{0, 0, 0};  // half sizes; all zero: the shot frames nothing
+    float sideInset = 0;
+    float topInset = 0;
+    float bottomInset = 0;
+    float focusMargin = 0;  // metres around the focus point kept on screen
+    // The downward tilt, in degrees, on the tallest phone screen (9:19.5); the shot's own tilt on a
+    // square or wider one, and in between on the way. Looking down more steeply stretches the play
+    // area's depth over a tall screen instead of leaving its bottom empty. 0: the shot's own tilt.
+    float tallPitch = 0;
+    // Where the area sits when the screen has room above and below it: 0 keeps the focus in the
+    // middle, 1 settles the area's near edge onto the bottom inset (the room left over goes to the
+    // top, behind the HUD, instead of to an empty strip under the station), in between a blend.
+    float settleDown = 0;
+    bool Active() const { return extents.x > 0 || extents.y > 0 || extents.z > 0; }
+    static void Describe(TypeBuilder<ShotFraming>& t);
+};
+
+// How a camera turned by `rotation` (tilted by the tall pitch, if any) with a vertical field of view of
+// `fovDegrees` stands on a screen of `screen` pixels so that the framing's box and the focus point (with its
+// margin) are in view: no nearer to the focus than `distance`, further back only as far as it takes to fit
+// them, and moved sideways off the focus only as far as it takes to keep the box's corners inside the insets.
+// So the focus sits in the middle of the screen whenever the play area allows, and the play area is never
+// cut.
+struct FramedPose {
+    Vec3 position;
+    Quat rotation;
+};
+FramedPose FrameShot(const Quat& rotation, float fovDegrees, Vec2 screen, const ShotFraming& framing,
+                     Vec3 focus, float distance);
+
 class VirtualCamera : public Behaviour {
 public:
     int Priority() const { return _priority; }
@@ -65,6 +100,10 @@ public:
     float FieldOfView() const { return _fieldOfView; }
     void SetFieldOfView(float degrees) { _fieldOfView = Clamp(degrees, 1.0f, 179.0f); }
 
+    // The framing stage (FrameShot): off while the extents are zero.
+    const ShotFraming& Framing() const { return _framing; }
+    void SetFraming(const ShotFraming& framing) { _framing = framing; }
+
     // The noise stage: a shake of the view, its strength and speed (0 amplitude: still).
     float NoiseAmplitudeGain() const { return _noiseAmplitudeGain; }
     void SetNoiseAmplitudeGain(float gain) { _noiseAmplitudeGain = gain; }
@@ -75,7 +114,8 @@ public:
     uint64_t ActivationSerial() const { return _activationSerial; }
 
     // Where this shot puts the camera now, shake left out: at the follow target plus the offset (or
-    // where the virtual camera's own object is), turned towards the look-at point (or as its object is).
+    // where the virtual camera's own object is), turned towards the look-at point (or as its object is),
+    // then, with a framing, moved back or aside as FrameShot says for the current screen.
     void ComputePose(Vec3& position, Quat& rotation) const;
 
     ~VirtualCamera() override;
@@ -91,6 +131,7 @@ private:
     Vec3 _followOffset{0, 10, -10};
     Vec3 _lookAtOffset{0, 0, 0};
     float _fieldOfView = 60;
+    ShotFraming _framing;
     float _noiseAmplitudeGain = 0;
     float _noiseFrequencyGain = 1;
     uint64_t _activationSerial = 0;

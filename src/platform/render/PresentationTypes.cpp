@@ -30,10 +30,12 @@ void RegisterPresentationTypes(TypeRegistry& r) {
     r.Enum<AnimatorUpdateMode>("AnimatorUpdateMode", {{"Normal", 0}, {"UnscaledTime", 1}});
     r.Enum<ImageType>("ImageType", {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
     r.Enum<FillMethod>("FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
+    r.Enum<CanvasScaleMode>("CanvasScaleMode", {{"MatchWidthOrHeight", 0}, {"ShorterSide", 1}});
     r.Enum<TextAlignment>("TextAlignment", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
     r.Enum<AudioChannel>("AudioChannel", {{"Effects", 0}, {"Music", 1}});
 
     r.Record<AnimatorParameterData>("AnimatorParameter");
+    r.Record<ShotFraming>("ShotFraming");
     r.Record<AnimationEventData>("AnimationEvent");
     r.Record<AnimatorConditionData>("AnimatorCondition");
     r.Record<AnimatorTransitionData>("AnimatorTransition");

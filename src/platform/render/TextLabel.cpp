@@ -6,14 +6,25 @@
 
 namespace platform {
 
+namespace {
+// Wider rims fill the insides of letters and the text stops reading.
+constexpr float kMaxOutline = 0.25f;
+}  // namespace
+
 void TextLabel::Describe(TypeBuilder<TextLabel>& t) {
     t.Field("text", &TextLabel::_text)
         .Field("color", &TextLabel::_color)
         .Field("alpha", &TextLabel::_alpha)
         .Field("fontSize", &TextLabel::_fontSize)
         .Field("richText", &TextLabel::_richText)
+        .Field("outlineColor", &TextLabel::_outlineColor)
+        .Field("outlineWidth", &TextLabel::_outlineWidth, FieldRange{0, kMaxOutline})
         .Operation("SetText", &TextLabel::SetText)
         .Operation("SetAlpha", &TextLabel::SetAlpha);
+}
+
+void TextLabel::SetOutlineWidth(float width) {
+    _outlineWidth = std::isnan(width) ? 0.f : Clamp(width, 0.0f, kMaxOutline);
 }
 
 void TextLabel::SetAlpha(float alpha) {

@@ -4,6 +4,10 @@
 //
 // Alpha is separate from the colour: a fade changes Alpha() and setting a colour afterwards does not
 // bring the label back to full opacity. A run is drawn with its colour's alpha times Alpha().
+//
+// An outline keeps a label readable over whatever lies behind it (white prices on yellow pads, pale
+// "+5"s over the floor): a rim of outlineColor, outlineWidth of the font size wide, drawn under the
+// glyphs. Width 0 (the default) draws none.
 #include <string>
 #include <vector>
 
@@ -25,6 +29,11 @@ public:
     void SetAlpha(float alpha);  // clamped to [0,1]
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size) { _fontSize = size < 0 ? 0 : size; }
+    const platform::Color& OutlineColor() const { return _outlineColor; }
+    void SetOutlineColor(const platform::Color& color) { _outlineColor = color; }
+    // A fraction of the font size, at most a quarter of it.
+    float OutlineWidth() const { return _outlineWidth; }
+    void SetOutlineWidth(float width);
     // Off: tags are shown as they are written.
     bool RichText() const { return _richText; }
     void SetRichText(bool on) { _richText = on; }
@@ -44,6 +53,8 @@ private:
     float _alpha = 1;
     float _fontSize = 36;
     bool _richText = true;
+    platform::Color _outlineColor{0.1f, 0.12f, 0.2f, 1};
+    float _outlineWidth = 0;
 
     mutable std::vector<TextRun> _runs;
     mutable std::string _plain;

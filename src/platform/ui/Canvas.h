@@ -1,10 +1,13 @@
 #pragma once
 // The overlay the UI is drawn on, and transparency groups within it.
 //
-// A canvas is laid out at its reference resolution and scaled to the screen: the scale is the
-// geometric blend of the width ratio and the height ratio by matchWidthOrHeight (0: follow the width,
-// 1: the height), so a portrait layout still fits a landscape desktop window. Canvases with a higher
-// sorting order are drawn (and touched) on top.
+// A canvas is laid out at its reference resolution and scaled to the screen. By default the scale is
+// the geometric blend of the width ratio and the height ratio by matchWidthOrHeight (0: follow the
+// width, 1: the height). With the ShorterSide mode it is the screen's shorter side over the
+// reference's shorter side: the HUD is as large on a tall phone as on a wide monitor of the same
+// shorter side, and never narrower than its reference along that side, so corner panels laid out for
+// 1080 units never run into each other from 9:19.5 portrait to 16:9 landscape. Canvases with a
+// higher sorting order are drawn (and touched) on top.
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
@@ -13,8 +16,15 @@ namespace platform {
 template <class T>
 class TypeBuilder;
 
+enum class CanvasScaleMode { MatchWidthOrHeight, ShorterSide };
+
 class Canvas : public Behaviour {
 public:
+    // The scale a canvas of this reference resolution and mode has on a screen of this size.
+    static float ScaleFor(Vec2 screen, Vec2 reference, CanvasScaleMode mode, float match);
+
+    CanvasScaleMode ScaleMode() const { return _scaleMode; }
+    void SetScaleMode(CanvasScaleMode mode) { _scaleMode = mode; }
     Vec2 ReferenceResolution() const { return _referenceResolution; }
     void SetReferenceResolution(Vec2 r);
     float MatchWidthOrHeight() const { return _match; }
@@ -32,6 +42,7 @@ public:
 private:
     Vec2 _referenceResolution{1080, 1920};
     float _match = 0.5f;
+    CanvasScaleMode _scaleMode = CanvasScaleMode::MatchWidthOrHeight;
     int _sortingOrder = 0;
 };
 

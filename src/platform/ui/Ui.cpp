@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -76,6 +77,7 @@ Rect RectTransform::ScreenRect() const {
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::_referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::_match)
+        .Field("scaleMode", &Canvas::_scaleMode)
         .Field("sortingOrder", &Canvas::_sortingOrder);
 }
 
@@ -83,15 +85,21 @@ void Canvas::SetReferenceResolution(Vec2 r) {
     _referenceResolution = {r.x > 0 ? r.x : 1, r.y > 0 ? r.y : 1};
 }
 
-float Canvas::ScaleFactor() const {
-    const Vec2 screen = Screen::Size();
-    const float refW = _referenceResolution.x > 0 ? _referenceResolution.x : 1;
-    const float refH = _referenceResolution.y > 0 ? _referenceResolution.y : 1;
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, CanvasScaleMode mode, float match) {
+    const float refW = reference.x > 0 ? reference.x : 1;
+    const float refH = reference.y > 0 ? reference.y : 1;
+    const float w = screen.x > 0 ? screen.x : 1;
+    const float h = screen.y > 0 ? screen.y : 1;
+    if (mode == CanvasScaleMode::ShorterSide) return std::min(w, h) / std::min(refW, refH);
     // Blending the ratios' logarithms keeps the blend symmetric: twice as wide and half as high
     // meet at 1, not at 1.25.
-    const float logW = std::log2(screen.x / refW);
-    const float logH = std::log2(screen.y / refH);
-    return std::exp2(LerpUnclamped(logW, logH, Clamp01(_match)));
+    const float logW = std::log2(w / refW);
+    const float logH = std::log2(h / refH);
+    return std::exp2(LerpUnclamped(logW, logH, Clamp01(match)));
+}
+
+float Canvas::ScaleFactor() const {
+    return ScaleFor(Screen::Size(), _referenceResolution, _scaleMode, _match);
 }
 
 Vec2 Canvas::Size() const {

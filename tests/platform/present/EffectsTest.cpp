@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PresentFixture.h"
+#include "platform/reflect/SceneData.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -204,6 +207,34 @@ TEST_F(EffectsTest, TextLabelAlphaIsIndependentOfItsColourAndRunsFollowChanges) 
     EXPECT_EQ(label.PlainText(), "<b>+1</b>");
     label.SetText("-5");
     EXPECT_EQ(label.Runs()[0].text, "-5");
+}
+
+// The rim is set in data as a colour and a fraction of the font size; a rim wider than a quarter of
+// the size would fill the letters in, and is refused with the field named.
+TEST_F(EffectsTest, ALabelsOutlineComesFromDataAndOneTooWideIsRefused) {
+    LoadScene(R"({"objects": [
+        {"name": "Price", "components": [{"type": "TextLabel", "text": "25",
+          "outlineColor": "#1B2A55", "outlineWidth": 0.12}]},
+        {"name": "Plain", "components": [{"type": "TextLabel", "text": "SERVE"}]}]})");
+    const TextLabel* price = engine.FindObject("Price")->GetComponent<TextLabel>();
+    EXPECT_FLOAT_EQ(price->OutlineWidth(), 0.12f);
+    EXPECT_EQ(price->OutlineColor(), *Color::FromHex("#1B2A55"));
+    EXPECT_EQ(engine.FindObject("Plain")->GetComponent<TextLabel>()->OutlineWidth(), 0)
+        << "no rim unless asked";
+
+    std::vector<DataError> errors;
+    engine.BeginScene("Wide", 0);
+    SceneData::BuildSceneFromJson(Json::parse(R"({"objects": [{"name": "Wide", "components": [
+        {"type": "TextLabel", "text": "x", "outlineWidth": 0.9}]}]})"),
+                                  "wide.json", errors);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].ToString().find("outlineWidth"), std::string::npos) << errors[0].ToString();
+
+    auto& label = Make("Set").AddComponent<TextLabel>();
+    label.SetOutlineWidth(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(label.OutlineWidth(), 0);
+    label.SetOutlineWidth(3);
+    EXPECT_EQ(label.OutlineWidth(), 0.25f);
 }
 
 }  // namespace

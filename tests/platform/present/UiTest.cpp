@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -250,6 +251,31 @@ TEST_F(UiTest, RectanglesFollowAnchorsAndTheCanvasScale) {
     const float scale = canvas->GetComponent<Canvas>()->ScaleFactor();
     EXPECT_NEAR(scale, std::sqrt((1920.0f / 1080) * (1080.0f / 1920)), 1e-5f);
     EXPECT_NEAR(stretch.ScreenRect().width, stretch.CanvasRect().width * scale, 1e-3f);
+}
+
+// Scaled by the shorter side, the HUD is as large on a tall phone as on a wide monitor with the same
+// shorter side, and its shorter side always spans the reference's, so a top row laid out across
+// 1080 units fits from 9:19.5 portrait to 16:9 landscape (the blended rule squeezes a tall phone's
+// row into fewer units than it was laid out for). The mode is read from data.
+TEST_F(UiTest, ScaledByTheShorterSideTheHudSpansItsReferenceAtEveryAspect) {
+    LoadScene(R"({"objects": [{"name": "Hud", "components": [
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "scaleMode": "ShorterSide"},
+        {"type": "RectTransform"}]}]})");
+    const Canvas& hud = *engine.FindObject("Hud")->GetComponent<Canvas>();
+    ASSERT_EQ(hud.ScaleMode(), CanvasScaleMode::ShorterSide);
+    const struct {
+        int width, height;
+    } screens[] = {{480, 1040}, {540, 960},   {1080, 2340}, {1000, 1000},
+                   {1280, 720}, {1920, 1080}, {2560, 1080}};
+    for (const auto& s : screens) {
+        Screen::SetSize(s.width, s.height);
+        const float shorter = static_cast<float>(std::min(s.width, s.height));
+        EXPECT_NEAR(hud.ScaleFactor(), shorter / 1080, 1e-5f) << s.width << "x" << s.height;
+        const Vec2 size = hud.Size();
+        EXPECT_NEAR(std::min(size.x, size.y), 1080, 0.01f) << s.width << "x" << s.height;
+    }
+    Screen::SetSize(480, 1040);
+    EXPECT_LT(canvas->GetComponent<Canvas>()->Size().x, 1000) << "the blended rule, for contrast";
 }
 
 TEST_F(UiTest, AVerticalLayoutStacksItsActiveRowsFromTheTopAndTakesInLateRows) {

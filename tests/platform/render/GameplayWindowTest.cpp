@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/App.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/input/JoystickState.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/storage/DataDirectory.h"
@@ -109,6 +111,7 @@ TEST_F(GameplayWindowTest, HoldingWWalksTheOfficerAndThePictureShowsHimAndTheHud
     Vec3 before{0}, after{0};
     long pressedAt = -1;
     render_test::Picture picture{kWidth, kHeight, {}};
+    platform::Vec3 seen{-1, -1, -1};  // where the camera shows his middle when the picture is taken
     app::WindowedHooks hooks;
     hooks.afterFrame = [&](platform::Window& w, long frame) {
         if (!officer) {
@@ -120,6 +123,8 @@ TEST_F(GameplayWindowTest, HoldingWWalksTheOfficerAndThePictureShowsHimAndTheHud
         if (frame == pressedAt) {
             platform::gl::ReadPixels(kWidth, kHeight, picture.rgba);
             before = officer->GetTransform().Position();
+            if (const platform::Camera* camera = platform::Camera::Main())
+                seen = camera->WorldToScreenPoint(before + platform::Vec3{0, 1, 0});
             PushKey(w, true, SDL_SCANCODE_W, SDLK_w);
         }
         if (frame == pressedAt + 30) PushKey(w, false, SDL_SCANCODE_W, SDLK_w);
@@ -141,11 +146,18 @@ TEST_F(GameplayWindowTest, HoldingWWalksTheOfficerAndThePictureShowsHimAndTheHud
     for (size_t i = 0; i < picture.rgba.size(); i += 4 * 7)
         colours.insert(picture.rgba[i] >> 3 << 10 | picture.rgba[i + 1] >> 3 << 5 | picture.rgba[i + 2] >> 3);
     EXPECT_GT(colours.size(), 20u);
-    // The officer's uniform near the middle of the screen, where the camera keeps him.
+    // The officer's uniform where the camera shows him, and that well inside the picture: the station's
+    // shot keeps him in view, though not always in the middle.
+    ASSERT_GT(seen.z, 0);
+    EXPECT_TRUE(seen.x > kWidth * 0.1f && seen.x < kWidth * 0.9f && seen.y > kHeight * 0.05f &&
+                seen.y < kHeight * 0.9f)
+        << seen.x << "," << seen.y;
     int blue = 0;
-    for (int y = kHeight * 2 / 5; y < kHeight * 3 / 5; ++y)
-        for (int x = kWidth * 2 / 5; x < kWidth * 3 / 5; ++x) blue += PoliceBlue(picture.At(x, y));
-    EXPECT_GT(blue, 40) << "police blue near the centre";
+    const int cx = static_cast<int>(seen.x), cy = static_cast<int>(seen.y);
+    for (int y = std::max(cy - kHeight / 10, 0); y < std::min(cy + kHeight / 10, kHeight); ++y)
+        for (int x = std::max(cx - kWidth / 10, 0); x < std::min(cx + kWidth / 10, kWidth); ++x)
+            blue += PoliceBlue(picture.At(x, y));
+    EXPECT_GT(blue, 40) << "police blue where the camera shows him";
     // The money counter's coin in the top band.
     int gold = 0;
     for (int y = kHeight * 9 / 10; y < kHeight; ++y)

@@ -1,6 +1,8 @@
 // The renderer's CPU side: generated meshes, text layout and overlay shapes (no GL needed).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/Meshes.h"
 #include "platform/render/gl/Overlay.h"
@@ -86,6 +88,39 @@ TEST(Text, LongTextWrapsAndShrinksIntoItsBox) {
     EXPECT_TRUE(glyphs.back().bold) << "the markup's weight reaches the glyphs";
     // Every non-space character is placed: nothing was cut off.
     EXPECT_EQ(glyphs.size(), std::string("Upgradetheexchangetabletolevel3").size() + 0u);
+}
+
+// The rim is eight copies of every glyph around it, ahead of the glyphs (drawn first, so under them),
+// in the rim's colour faded with the glyph; no width, or a clear colour, adds nothing.
+TEST(Text, AnOutlineRingsEveryGlyphAndComesFirst) {
+    const PlacedGlyph a{0, 0, 10, 20, 0, 0, 1, 1, {1, 1, 1, 0.5f}, false};
+    const PlacedGlyph b{12, 0, 22, 20, 0, 0, 1, 1, {1, 0, 0, 1}, true};
+    for (const auto& [width, color] : {std::pair{0.0f, Color::White()}, std::pair{2.0f, Color{0, 0, 0, 0}}}) {
+        std::vector<PlacedGlyph> glyphs{a, b};
+        AddOutline(glyphs, width, color);
+        EXPECT_EQ(glyphs.size(), 2u);
+    }
+    std::vector<PlacedGlyph> glyphs{a, b};
+    const Color rim{0.1f, 0.1f, 0.3f, 0.8f};
+    AddOutline(glyphs, 2, rim);
+    ASSERT_EQ(glyphs.size(), 18u);
+    EXPECT_EQ(glyphs[16].x0, a.x0) << "the glyphs themselves come last, unmoved";
+    EXPECT_EQ(glyphs[17].x0, b.x0);
+    float left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
+    for (int k = 0; k < 8; ++k) {
+        const PlacedGlyph& r = glyphs[k * 2];
+        EXPECT_NEAR(r.x1 - r.x0, a.x1 - a.x0, 1e-4f) << "a copy keeps the glyph's size";
+        EXPECT_NEAR(std::hypot(r.x0 - a.x0, r.y0 - a.y0), 2, 1e-3f) << "moved the width away";
+        EXPECT_NEAR(r.color.a, rim.a * a.color.a, 1e-5f);
+        EXPECT_EQ(r.color.b, rim.b);
+        EXPECT_EQ(glyphs[k * 2 + 1].bold, true) << "a bold glyph's rim is bold too";
+        left = std::min(left, r.x0), right = std::max(right, r.x0);
+        low = std::min(low, r.y0), high = std::max(high, r.y0);
+    }
+    EXPECT_NEAR(left, -2, 1e-4f);
+    EXPECT_NEAR(right, 2, 1e-4f);
+    EXPECT_NEAR(low, -2, 1e-4f);
+    EXPECT_NEAR(high, 2, 1e-4f);
 }
 
 // Sprite names pick the overlay's shapes; a resource's icon is named "icon_" and what it shows.

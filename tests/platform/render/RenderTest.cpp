@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/TextLabel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
@@ -261,6 +262,36 @@ TEST_F(RenderTest, AFillCoversItsFractionOfTheImage) {
         EXPECT_GT(in.g, 0.8f) << "fill " << static_cast<int>(c.method) << " " << c.amount;
         EXPECT_LT(out.g, 0.1f) << "fill " << static_cast<int>(c.method) << " " << c.amount;
     }
+}
+
+// A white price over a yellow pad: without a rim nothing in the picture is dark; with one, a dark
+// ring runs round the white glyphs, and the glyphs stay white on top of it.
+TEST_F(RenderTest, AnOutlinedWorldLabelHasADarkRimUnderItsGlyphs) {
+    MakeCamera({0, 0, 0}, {0, 0, 0}, {0.95f, 0.72f, 0.02f, 1});
+    auto& label = Make("Price").AddComponent<TextLabel>();
+    label.GetTransform().SetPosition({0, 0, 5});
+    label.SetText("<b>88</b>");
+    label.SetColor(Color::White());
+    label.SetFontSize(144);
+    const auto count = [](const Picture& p) {
+        int dark = 0, white = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Vec3 c = p.At(x, y);
+                if (Brightness(c) < 0.6f) ++dark;
+                if (c.b > 0.85f && c.r > 0.85f) ++white;
+            }
+        return std::pair{dark, white};
+    };
+    const auto [plainDark, plainWhite] = count(Render());
+    EXPECT_EQ(plainDark, 0);
+    EXPECT_GT(plainWhite, 100) << "the glyphs are drawn";
+
+    label.SetOutlineColor({0.1f, 0.12f, 0.2f, 1});
+    label.SetOutlineWidth(0.12f);
+    const auto [rimDark, rimWhite] = count(Render());
+    EXPECT_GT(rimDark, 100) << "a rim is drawn";
+    EXPECT_GT(rimWhite, plainWhite / 2) << "the glyphs are drawn over their rim, not under it";
 }
 
 TEST_F(RenderTest, ATextsPixelsStayInsideItsRectangle) {

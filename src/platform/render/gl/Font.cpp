@@ -224,4 +224,26 @@ float LayoutText(const Fonts& fonts, const std::vector<TextRun>& runs, const Tex
     return size;
 }
 
+void AddOutline(std::vector<PlacedGlyph>& glyphs, float width, const platform::Color& color) {
+    if (!(width > 0) || color.a <= 0 || glyphs.empty()) return;
+    const size_t count = glyphs.size();
+    // The diagonals a little nearer, so the rim is round rather than square at the corners.
+    const float d = width * 0.7071f;
+    const Vec2 offsets[8] = {{width, 0}, {-width, 0}, {0, width}, {0, -width},
+                             {d, d},     {-d, d},     {d, -d},    {-d, -d}};
+    glyphs.insert(glyphs.begin(), count * 8, PlacedGlyph{});
+    for (size_t i = 0; i < count; ++i) {
+        const PlacedGlyph& g = glyphs[count * 8 + i];
+        platform::Color c = color;
+        c.a *= g.color.a;
+        for (int k = 0; k < 8; ++k) {
+            PlacedGlyph& rim = glyphs[k * count + i];
+            rim = g;
+            rim.x0 += offsets[k].x, rim.x1 += offsets[k].x;
+            rim.y0 += offsets[k].y, rim.y1 += offsets[k].y;
+            rim.color = c;
+        }
+    }
+}
+
 }  // namespace platform::gl

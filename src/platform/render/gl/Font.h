@@ -75,6 +75,10 @@ struct PlacedGlyph {
 float LayoutText(const Fonts& fonts, const std::vector<TextRun>& runs, const TextBox& box,
                  std::vector<PlacedGlyph>& out);
 
+// Puts a rim under laid-out glyphs: eight copies of each, `width` box units around it in `color` (its
+// alpha times the glyph's), placed ahead of the glyphs so they are drawn first. Width 0 adds nothing.
+void AddOutline(std::vector<PlacedGlyph>& glyphs, float width, const platform::Color& color);
+
 // The next codepoint of UTF-8 text (a malformed byte reads as '?').
 uint32_t NextCodepoint(std::string_view text, size_t& i);
 

@@ -910,6 +910,7 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
         // A font size of 72 is a line a metre high, before the object's own scale.
         const float size = label->FontSize() / 72.0f * std::abs(t.LossyScale().y);
         LayoutText(fonts, label->Runs(), {0, 0, size, TextAlign::Center}, glyphs);
+        AddOutline(glyphs, label->OutlineWidth() * size, label->OutlineColor());
         const Vec3 origin = t.Position();
         for (const PlacedGlyph& g : glyphs) {
             Vec4 c = g.color.ToVec4();

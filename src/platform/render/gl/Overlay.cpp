@@ -87,9 +87,10 @@ void OverlayBuilder::Quad(const Rect& r, const platform::Color& c, OverlayShape 
 }
 
 void OverlayBuilder::Text(const Rect& r, const std::vector<TextRun>& runs, float fontSize, TextAlign align,
-                          float alpha, bool greyed) {
+                          float alpha, bool greyed, float outlineWidth, const platform::Color& outlineColor) {
     if (alpha <= 0 || r.width <= 0 || r.height <= 0) return;
-    LayoutText(_fonts, runs, {r.width, r.height, fontSize, align}, _glyphs);
+    const float size = LayoutText(_fonts, runs, {r.width, r.height, fontSize, align}, _glyphs);
+    AddOutline(_glyphs, outlineWidth * size, outlineColor);
     for (const PlacedGlyph& g : _glyphs) {
         const Vec4 color = WithAlpha(greyed ? Greyed(g.color) : g.color, alpha).ToVec4();
         const Vec4 s{static_cast<float>(g.bold ? OverlayShape::BoldGlyph : OverlayShape::Glyph), -1, 1, 0};
@@ -181,7 +182,8 @@ void OverlayBuilder::Visit(SceneObject& object, bool root, bool greyed) {
         const platform::Text* text = object.GetComponent<platform::Text>();
         if (text && text->IsEnabled()) {
             const float a = alpha * text->Alpha();
-            Text(r, text->Runs(), text->FontSize() * _scale, AlignOf(text->Alignment()), a, greyed);
+            Text(r, text->Runs(), text->FontSize() * _scale, AlignOf(text->Alignment()), a, greyed,
+                 text->OutlineWidth(), text->OutlineColor());
         }
     }
     for (Transform* child : object.GetTransform().Children()) Visit(child->GetSceneObject(), false, greyed);

@@ -62,9 +62,10 @@ public:
 
     void Quad(const Rect& r, const platform::Color& c, OverlayShape shape, float radius = 0,
               int fillMethod = -1, float fill = 1);
-    // Greyed: the glyphs lose their colour, as everything on a control the player cannot press.
+    // Greyed: the glyphs lose their colour, as everything on a control the player cannot press. With an
+    // outline width (a fraction of the size the text is laid out at), a rim under the glyphs.
     void Text(const Rect& r, const std::vector<TextRun>& runs, float fontSize, TextAlign align, float alpha,
-              bool greyed = false);
+              bool greyed = false, float outlineWidth = 0, const platform::Color& outlineColor = {});
 
 private:
     // Greyed: inside a control that cannot be pressed now.

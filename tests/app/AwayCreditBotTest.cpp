@@ -31,8 +31,10 @@ TEST(AutoplayBotAway, TapsTheWelcomeBackPanelWithinSecondsAndTheReportCountsWhat
                                   .count();
         nlohmann::ordered_json doc;
         doc["unlock_cashier"] = {{"unlocked", true}};
-        doc["away_credit"] = {
-            {"lastSeen", now - 600}, {"pending", 0}, {"earnedPerMinute", {300}}, {"currentMinuteSeconds", 60}};
+        doc["away_credit"] = {{"lastSeen", now - 600},
+                              {"pending", 0},
+                              {"earnedPerMinute", {300}},
+                              {"currentMinuteSeconds", 60}};
         std::ofstream(dataDir.Path() / "SaveData", std::ios::binary) << doc.dump(2);
     }
     platform::Input::Reset();

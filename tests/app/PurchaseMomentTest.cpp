@@ -50,7 +50,8 @@ protected:
     platform::Engine& Engine() { return session->Engine(); }
     platform::SceneObject& At(const std::string& path) {
         const size_t slash = path.find('/');
-        platform::Transform* t = Engine().FindObject(path.substr(0, slash))->GetTransform().Find(path.substr(slash + 1));
+        platform::Transform* t =
+            Engine().FindObject(path.substr(0, slash))->GetTransform().Find(path.substr(slash + 1));
         EXPECT_TRUE(t) << path;
         return t->GetSceneObject();
     }
@@ -85,8 +86,8 @@ TEST_F(PurchaseMomentTest, ABoughtTablePopsInWithABurstAndAHiredHelperWalksInFro
     const Vec3 entrance = At("Station/Entrance/SpawnPoint").GetTransform().Position();
     const Vec3 helperScale = helper.LocalScale();
     At("Station/Hires/Taker").GetComponent<UnlockableObject>()->Unlock();
-    EXPECT_LT(Flat(helper.Position(), entrance), 0.5f) << "he starts at the entrance, not at " << post.x
-                                                       << ", " << post.z;
+    EXPECT_LT(Flat(helper.Position(), entrance), 0.5f)
+        << "he starts at the entrance, not at " << post.x << ", " << post.z;
     EXPECT_EQ(BurstsPlaying(), 2) << "his arrival bursts too";
     Engine().StepSeconds(0.2);
     EXPECT_EQ(helper.LocalScale(), helperScale);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <glm/geometric.hpp>
 
@@ -13,6 +14,7 @@
 #include "app/App.h"
 #include "game/persistence/UnlockableObject.h"
 #include "game/presentation/PlayableManager.h"
+#include "game/station/ShieldQueues.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/input/JoystickState.h"
@@ -95,10 +97,33 @@ TEST_F(PurchaseMomentTest, ABoughtTablePopsInWithABurstAndAHiredHelperWalksInFro
     EXPECT_GT(Flat(helper.Position(), entrance), 3.0f) << "and walks in";
 }
 
+// The cashier works where he was placed: he walks there from the entrance, turns to face the way he
+// was placed, and serves the counter from there.
+TEST_F(PurchaseMomentTest, AHiredCashierWalksInToHisPlaceAndFacesTheWayHeWasPlaced) {
+    Launch();
+    platform::Transform& cashier = At("Station/Hires/Cashier/Cashier").GetTransform();
+    const Vec3 post = cashier.Position();
+    const platform::Quat facing = cashier.Rotation();
+    const Vec3 entrance = At("Station/Entrance/SpawnPoint").GetTransform().Position();
+    At("Station/Hires/Cashier").GetComponent<UnlockableObject>()->Unlock();
+    EXPECT_LT(Flat(cashier.Position(), entrance), 0.5f) << "he comes in at the entrance";
+    Engine().StepSeconds(1);
+    EXPECT_GT(Flat(cashier.Position(), entrance), 1.0f) << "and walks";
+    Engine().StepSeconds(12);
+    EXPECT_LT(Flat(cashier.Position(), post), 0.3f) << "to his place";
+    EXPECT_GT(std::abs(glm::dot(cashier.Rotation(), facing)), 0.999f) << "facing the way he was placed";
+    auto* queue = At("Station/ReceivingCounter/Queue").GetComponent<Queue_ShieldReceiver>();
+    const auto& cashiers = queue->Cashiers();
+    EXPECT_TRUE(std::any_of(cashiers.begin(), cashiers.end(), [&](const auto& c) {
+        return c.Get() == At("Station/Hires/Cashier/Cashier").GetComponent<Worker_Cashier>();
+    })) << "standing in the cashier's zone";
+}
+
 TEST_F(PurchaseMomentTest, WhatTheSaveUnlocksAtStartIsNoMoment) {
     {
         nlohmann::ordered_json doc;
-        for (const char* unlock : {"unlock_table_2", "unlock_taker"}) doc[unlock] = {{"unlocked", true}};
+        for (const char* unlock : {"unlock_table_2", "unlock_taker", "unlock_cashier"})
+            doc[unlock] = {{"unlocked", true}};
         std::ofstream(dataDir.Path() / "SaveData", std::ios::binary) << doc.dump(2);
     }
     Launch();
@@ -106,8 +131,9 @@ TEST_F(PurchaseMomentTest, WhatTheSaveUnlocksAtStartIsNoMoment) {
     ASSERT_TRUE(table.GetSceneObject().ActiveInHierarchy()) << "restored";
     const Vec3 own = table.LocalScale();
     const Vec3 entrance = At("Station/Entrance/SpawnPoint").GetTransform().Position();
-    EXPECT_GT(Flat(At("Station/Hires/Taker/Taker").GetTransform().Position(), entrance), 3.0f)
-        << "the helper is at work, not at the door";
+    for (const char* hire : {"Station/Hires/Taker/Taker", "Station/Hires/Cashier/Cashier"})
+        EXPECT_GT(Flat(At(hire).GetTransform().Position(), entrance), 3.0f)
+            << hire << " is at work, not at the door";
     for (int frame = 0; frame < 30; ++frame) {
         EXPECT_EQ(table.LocalScale(), own) << "frame " << frame;
         EXPECT_EQ(BurstsPlaying(), 0) << "frame " << frame;

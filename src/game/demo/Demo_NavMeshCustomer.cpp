@@ -1,5 +1,6 @@
 #include "game/demo/Demo_NavMeshCustomer.h"
 
+#include "game/demo/DemoCustomers.h"
 #include "game/foundation/KelvoLogger.h"
 #include "platform/core/SceneObject.h"
 #include "platform/reflect/SceneData.h"
@@ -75,6 +76,7 @@ void Demo_NavMeshCustomerSpawner::Describe(platform::TypeBuilder<Demo_NavMeshCus
     t.Field("_customerTemplate", &Demo_NavMeshCustomerSpawner::_customerTemplate, platform::Required)
         .Field("_spawnPosition", &Demo_NavMeshCustomerSpawner::_spawnPosition)
         .Field("_customerQueue", &Demo_NavMeshCustomerSpawner::_customerQueue, platform::Required)
+        .Field("_maxWaiting", &Demo_NavMeshCustomerSpawner::_maxWaiting, platform::FieldRange{0, 1000})
         .Operation("SpawnCustomer", &Demo_NavMeshCustomerSpawner::Spawn);
 }
 
@@ -86,10 +88,13 @@ Demo_NavMeshCustomer* Demo_NavMeshCustomerSpawner::SpawnCustomer() {
                              &GetSceneObject());
         return nullptr;
     }
+    DestroyLeftCustomers(_spawned);
+    if (_maxWaiting > 0 && queue->WaitingCount() >= _maxWaiting) return nullptr;
     const platform::Transform& at = _spawnPosition ? *_spawnPosition.Get() : GetTransform();
     platform::SceneObject& copy =
         platform::Instantiate(templ->GetSceneObject(), at.Position(), templ->GetTransform().Rotation());
     auto* customer = copy.GetComponent<Demo_NavMeshCustomer>();
+    if (customer) _spawned.emplace_back(customer);
     queue->Join(customer);
     return customer;
 }

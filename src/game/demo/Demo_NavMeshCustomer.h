@@ -5,7 +5,10 @@
 //
 // The queue hands each customer, just before it is served, the pile to pay into and the next of its
 // exit points in turn (the first customer gets point 1, or 0 when there is only one). The spawner
-// copies a customer template at its spawn point and puts the copy in the queue.
+// copies a customer template at its spawn point and puts the copy in the queue, and destroys the
+// copies of its own that have left as it makes the next one, so a demo left looping for hours keeps a
+// bounded crowd. With `_maxWaiting` set it makes none while that many wait in the line (a line
+// served slower than it is joined would otherwise grow for ever).
 #include <vector>
 
 #include "game/queues/ActorQueueNavmeshBase.h"
@@ -64,7 +67,8 @@ public:
     static void Describe(platform::TypeBuilder<Demo_NavMeshCustomerSpawner>& t);
 
     // A copy of the template at the spawn point, joined to the queue. The copy is returned (null when
-    // something is missing, which is logged).
+    // something is missing, which is logged). The spawner's earlier copies that have left are
+    // destroyed first. None either while the line is full.
     Demo_NavMeshCustomer* SpawnCustomer();
     // The operation scene events call.
     void Spawn() { SpawnCustomer(); }
@@ -73,4 +77,9 @@ protected:
     platform::Ref<Demo_NavMeshCustomer> _customerTemplate;
     platform::Ref<platform::Transform> _spawnPosition;
     platform::Ref<Demo_NavMeshCustomerQueue> _customerQueue;
+    // The most customers waiting in the line for a new one to join; 0: no limit.
+    int _maxWaiting = 0;
+
+private:
+    std::vector<platform::Ref<Demo_NavMeshCustomer>> _spawned;
 };

@@ -1,5 +1,6 @@
 #include "game/demo/Demo_PathCustomer.h"
 
+#include "game/demo/DemoCustomers.h"
 #include "game/foundation/KelvoLogger.h"
 #include "platform/core/SceneObject.h"
 #include "platform/reflect/SceneData.h"
@@ -15,6 +16,7 @@ void Demo_PathCustomer::Act() {
 }
 
 void Demo_PathCustomer::Leave() {
+    _left = true;
     GetSceneObject().SetActive(false);
 }
 
@@ -45,6 +47,7 @@ void Demo_PathCustomerSpawner::Describe(platform::TypeBuilder<Demo_PathCustomerS
     t.Field("_customerTemplate", &Demo_PathCustomerSpawner::_customerTemplate, platform::Required)
         .Field("_spawnPosition", &Demo_PathCustomerSpawner::_spawnPosition)
         .Field("_customerQueue", &Demo_PathCustomerSpawner::_customerQueue, platform::Required)
+        .Field("_maxWaiting", &Demo_PathCustomerSpawner::_maxWaiting, platform::FieldRange{0, 1000})
         .Operation("SpawnCustomer", &Demo_PathCustomerSpawner::Spawn);
 }
 
@@ -56,10 +59,13 @@ Demo_PathCustomer* Demo_PathCustomerSpawner::SpawnCustomer() {
                              &GetSceneObject());
         return nullptr;
     }
+    DestroyLeftCustomers(_spawned);
+    if (_maxWaiting > 0 && queue->WaitingCount() >= _maxWaiting) return nullptr;
     const platform::Transform& at = _spawnPosition ? *_spawnPosition.Get() : GetTransform();
     platform::SceneObject& copy =
         platform::Instantiate(templ->GetSceneObject(), at.Position(), templ->GetTransform().Rotation());
     auto* customer = copy.GetComponent<Demo_PathCustomer>();
+    if (customer) _spawned.emplace_back(customer);
     queue->Join(customer);
     return customer;
 }

@@ -15,7 +15,8 @@ void PurchaseMoment::Describe(platform::TypeBuilder<PurchaseMoment>& t) {
         .Field("_punch", &PurchaseMoment::_punch)
         .Field("_punchDuration", &PurchaseMoment::_punchDuration, platform::FieldRange{0, 10})
         .Field("_vibrato", &PurchaseMoment::_vibrato, platform::FieldRange{1, 50})
-        .Field("_entrance", &PurchaseMoment::_entrance);
+        .Field("_entrance", &PurchaseMoment::_entrance)
+        .Field("_turnDuration", &PurchaseMoment::_turnDuration, platform::FieldRange{0, 10});
 }
 
 void PurchaseMoment::Start() {
@@ -24,6 +25,16 @@ void PurchaseMoment::Start() {
 
 void PurchaseMoment::OnDestroy() {
     Listen(false);
+}
+
+void PurchaseMoment::Update() {
+    std::erase_if(_walkingToPost, [this](const Arrival& a) {
+        CharacterControllerDestination* walker = a.walker.Get();
+        if (!walker) return true;
+        if (!walker->HasReachedDestination()) return false;
+        platform::DORotate(walker->GetTransform(), platform::ToEuler(a.facing), _turnDuration);
+        return true;
+    });
 }
 
 void PurchaseMoment::Listen(bool on) {
@@ -50,11 +61,18 @@ void PurchaseMoment::Play(UnlockableObject& unlocked) {
         auto* walker = object->GetComponent<CharacterControllerDestination>();
         platform::NavMeshAgent* agent = walker ? walker->Agent() : nullptr;
         if (agent && _entrance) {
-            // Sent to work as he is switched on; from the entrance he walks the same way to it.
+            // Sent to work as he is switched on; from the entrance he walks the same way to it. One
+            // who works where he was placed (the cashier) walks to that spot and turns back to face
+            // the way he was placed, not the way he came.
             const platform::Vec3 post = t.Position();
+            const platform::Quat facing = t.Rotation();
             const platform::Vec3 goal = agent->Destination();
             const bool going = !walker->HasReachedDestination();
-            if (agent->Warp(_entrance->Position())) walker->SetDestination(going ? goal : post);
+            if (agent->Warp(_entrance->Position())) {
+                walker->SetDestination(going ? goal : post);
+                if (!going)
+                    _walkingToPost.push_back({platform::Ref<CharacterControllerDestination>(walker), facing});
+            }
         } else if (_punchDuration > 0) {
             platform::DOPunchScale(t, _punch, _punchDuration, _vibrato, 1);
         }

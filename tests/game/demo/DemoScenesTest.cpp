@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "game/GameTypes.h"
@@ -56,13 +57,30 @@ protected:
         engine.FindAll<T>(out, true);
         return out;
     }
-    template <class T>
-    int CountLeft() {
-        int n = 0;
-        for (T* c : All<T>()) n += !c->GetSceneObject().ActiveSelf();
-        return n;
+    // Plays frame by frame and notes every customer seen switched off after leaving: his spawner
+    // destroys him as it makes the next one, so he is counted as he goes.
+    void Play(double seconds) {
+        const int frames = static_cast<int>(seconds / engine.HeadlessFrameTime() + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            Watch();
+        }
+    }
+    void Watch() {
+        for (Demo_NavMeshCustomer* c : All<Demo_NavMeshCustomer>()) {
+            if (!c->GetSceneObject().ActiveSelf() && c->HasLeft() &&
+                walkedOut.emplace(c->GetSceneObject().InstanceId(), c->GetTransform().Position()).second) {
+                EXPECT_EQ(c->CustomerMoneyStack()->ObjectCount(), 0) << "paid every note before leaving";
+            }
+        }
+        for (Demo_PathCustomer* c : All<Demo_PathCustomer>())
+            if (!c->GetSceneObject().ActiveSelf() && c->HasLeft())
+                glidedOff.insert(c->GetSceneObject().InstanceId());
     }
     platform::Project project;
+    // The customers who have left so far, by id: where each walking one went out.
+    std::map<uint64_t, platform::Vec3> walkedOut;
+    std::set<uint64_t> glidedOff;
 };
 
 TEST_F(DemoScenesTest, CustomersQueueOverTheSurfaceAndAlongThePathArePaidAndServedAndLeave) {
@@ -75,6 +93,7 @@ TEST_F(DemoScenesTest, CustomersQueueOverTheSurfaceAndAlongThePathArePaidAndServ
     float highestJump = 0;
     for (int frame = 0; frame < 60 * 24; ++frame) {
         Frames(1);
+        Watch();
         for (Demo_PathCustomer* c : All<Demo_PathCustomer>())
             if (c->GetSceneObject().ActiveSelf())
                 highestJump = std::max(highestJump, c->GetTransform().Position().y);
@@ -84,26 +103,38 @@ TEST_F(DemoScenesTest, CustomersQueueOverTheSurfaceAndAlongThePathArePaidAndServ
     std::vector<platform::Vec3> exits;
     for (const char* e : {"NavMeshQueue/Exit0", "NavMeshQueue/Exit1", "NavMeshQueue/Exit2"})
         exits.push_back(Object(e)->GetTransform().Position());
-    int walkedOut = 0, paidUp = 0;
     std::set<int> exitsUsed;
-    for (Demo_NavMeshCustomer* c : All<Demo_NavMeshCustomer>()) {
-        paidUp += c->HasLeft();
-        if (c->GetSceneObject().ActiveSelf()) continue;
-        ++walkedOut;
-        EXPECT_TRUE(c->HasLeft());
-        EXPECT_EQ(c->CustomerMoneyStack()->ObjectCount(), 0) << "paid every note before leaving";
+    for (const auto& [id, at] : walkedOut)
         for (int i = 0; i < 3; ++i)
-            if (Flat(c->GetTransform().Position(), exits[i]) < 0.6f) exitsUsed.insert(i);
-    }
-    EXPECT_GE(walkedOut, 3);
+            if (Flat(at, exits[i]) < 0.6f) exitsUsed.insert(i);
+    EXPECT_GE(walkedOut.size(), 3u);
     EXPECT_EQ(exitsUsed.size(), 3u) << "switched off at the exits, taken in turn";
     // The bank may take a note off the till before it has landed, so not every payment lands there.
-    EXPECT_GE(paidUp, walkedOut);
-    EXPECT_GE(landed, walkedOut) << "notes landed on the till";
+    EXPECT_GE(landed, static_cast<int>(walkedOut.size())) << "notes landed on the till";
     EXPECT_LT(till->ObjectCount(), landed) << "the bank keeps taking the till's notes, so the scene can loop";
 
-    EXPECT_GE(CountLeft<Demo_PathCustomer>(), 4);
+    EXPECT_GE(glidedOff.size(), 4u);
     EXPECT_GT(highestJump, 0.5f) << "served path customers jump";
+}
+
+// Left looping for half an hour, the queues keep serving while the crowd stays as it is after the first
+// minute: those who have left are destroyed as the next ones come, never piled up switched off, and a
+// line served slower than it is joined stops growing at its spawner's limit.
+TEST_F(DemoScenesTest, HalfAnHourOfTheQueuesKeepsABoundedCrowd) {
+    Load("scenes/QueuesDemo.json");
+    size_t most[2] = {0, 0}, afterAMinute[2] = {0, 0};
+    for (int second = 1; second <= 30 * 60; ++second) {
+        Play(1);
+        const size_t now[2] = {All<Demo_NavMeshCustomer>().size(), All<Demo_PathCustomer>().size()};
+        for (int k = 0; k < 2; ++k) {
+            most[k] = std::max(most[k], now[k]);
+            if (second == 60) afterAMinute[k] = now[k];
+        }
+    }
+    EXPECT_GE(walkedOut.size(), 400u) << "served all along";
+    EXPECT_GE(glidedOff.size(), 400u);
+    EXPECT_LE(most[0], afterAMinute[0] + 3) << "walking customers";
+    EXPECT_LE(most[1], afterAMinute[1] + 3) << "path customers";
 }
 
 // Both buttons: the label says what a press does, and a paused queue holds its next customer at the
@@ -116,9 +147,9 @@ TEST_F(DemoScenesTest, ThePauseButtonsHoldTheirQueuesUntilPressedAgain) {
         std::function<bool()> paused;
     };
     const Case cases[] = {
-        {"HUD/NavMeshPause", [this] { return CountLeft<Demo_NavMeshCustomer>(); },
+        {"HUD/NavMeshPause", [this] { return static_cast<int>(walkedOut.size()); },
          [this] { return On<Demo_NavMeshCustomerQueue>("NavMeshQueue/Queue")->IsPaused(); }},
-        {"HUD/PathPause", [this] { return CountLeft<Demo_PathCustomer>(); },
+        {"HUD/PathPause", [this] { return static_cast<int>(glidedOff.size()); },
          [this] { return On<Demo_PathCustomerQueue>("PathQueue/Queue")->IsPaused(); }},
     };
     Frames(1);
@@ -132,15 +163,15 @@ TEST_F(DemoScenesTest, ThePauseButtonsHoldTheirQueuesUntilPressedAgain) {
         button->Click();
         EXPECT_TRUE(c.paused());
         EXPECT_EQ(label->TextLabel::Text(), "Unpause");
-        Seconds(6);  // the customer being served finishes and goes; the next one must wait
+        Play(6);  // the customer being served finishes and goes; the next one must wait
         const int leftWhilePaused = c.left();
-        Seconds(6);
+        Play(6);
         EXPECT_LE(c.left(), leftWhilePaused + 1) << "at most the one served at the press gets away";
 
         button->Click();
         EXPECT_FALSE(c.paused());
         EXPECT_EQ(label->TextLabel::Text(), "Pause");
-        Seconds(14);
+        Play(14);
         EXPECT_GE(c.left(), leftWhilePaused + 2) << "the held line moves again";
     }
 }

@@ -23,10 +23,14 @@ constexpr float kBlastRadius = 20;
 constexpr float kBlastUpwardsModifier = 3;
 // Flights differ by up to this much either way, so a drop of several does not land as one.
 constexpr float kFlightSpread = 0.1f;
-// A lying criminal is settled this long after he was set up for collecting (he has landed by then).
+// A lying criminal is settled once he has come to rest, at the earliest this long after he was set up
+// for collecting and at the latest that long (a body rolling on for ever must not keep him loose).
 constexpr float kLandingTime = 2.5f;
-// The cars' surface must come this close to him for a car to drive into his pick-up volume...
-constexpr platform::Vec3 kCarReach{1.5f, 3, 1.5f};
+constexpr float kLongestLanding = 8;
+constexpr float kRestSpeed = 0.3f;
+// The cars' surface must come this close to him for a car to drive into his pick-up volume (one
+// thrown onto a roof beside the road is out of reach)...
+constexpr platform::Vec3 kCarReach{1.5f, 1.0f, 1.5f};
 // ...else he is moved to the nearest road point within this.
 constexpr platform::Vec3 kRoadSearchExtent{12, 4, 12};
 constexpr const char* kCarAgentType = "Car";
@@ -139,6 +143,9 @@ void EnemyResource::Update() {
     if (_reachChecked || !IsWaitingForCollect()) return;
     _lyingFor += platform::Time::DeltaTime();
     if (_lyingFor < kLandingTime) return;
+    const platform::Rigidbody* body = _rigidbody.Get();
+    const bool atRest = !body || body->IsKinematic() || glm::length(body->Velocity()) < kRestSpeed;
+    if (!atRest && _lyingFor < kLongestLanding) return;
     _reachChecked = true;
     BringWithinReachOfTheCars();
     // Landed, he lies still where he is and only his pick-up volume stays on: his body would wall in

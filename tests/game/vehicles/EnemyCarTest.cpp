@@ -308,6 +308,19 @@ TEST_F(EnemyCarTest, ACriminalThrownOffTheRoadsIsMovedOntoTheNearestRoadAndColle
     EXPECT_EQ(criminal->TargetCar(), Police()) << "collected on the road";
 }
 
+// Thrown high, a criminal may still be falling when he would be settled: he is settled once he has
+// come to rest on the ground, not frozen in the air where no car could reach him.
+TEST_F(EnemyCarTest, ACriminalStillFallingIsSettledOnlyOnceHeLies) {
+    Build(PoliceCar("[0, 0, -30]"));
+    EnemyResource* criminal = EnemyResourcePool::GetPool()->GetObject();
+    ASSERT_TRUE(criminal);
+    criminal->GetTransform().SetPosition(Vec3(0, 40, 0));
+    criminal->SetUpForCollect();
+    Seconds(6);
+    EXPECT_LT(criminal->GetTransform().Position().y, 0.5f) << "he fell all the way and lies on the ground";
+    EXPECT_TRUE(criminal->IsWaitingForCollect());
+}
+
 // A full car cannot take the criminals lying round it: once they have landed their bodies must not
 // wall it in (a ring of them held a car for hours, its stage never ending).
 TEST_F(EnemyCarTest, AFullCarIsNotWalledInByTheCriminalsLyingRoundIt) {

@@ -197,6 +197,7 @@ protected:
     static Vec3 CashierSpot() { return {5.8f, 0, 3.6f}; }
     static Vec3 PileSpot() { return {1.9f, 0, 0.8f}; }
     static Vec3 Table2PadSpot() { return {0, 0, 9.2f}; }
+    static Vec3 Table3PadSpot() { return {4.4f, 0, 9.2f}; }
 
     // One round of the shield loop by hand, up to the policemen's payment onto the pile: four broken
     // shields from the giving counter, repaired at the first table, delivered, paid for.
@@ -365,18 +366,20 @@ TEST_F(GameplaySceneTest, EveryThingThatIsSavedHasAKeyOfItsOwn) {
 
 TEST_F(GameplaySceneTest, AShiftFromTheFirstShieldToTheFirstPurchaseIsKeptAcrossRestarts) {
     ASSERT_EQ(Money().Amount(), 0);
-    // A new game lays a few welcome notes on the pile: the first purchase comes within seconds.
-    EXPECT_EQ(PileValue(), 60);
+    // A new game lays a few welcome notes on the pile: enough for the nearest table, bought within
+    // seconds of the start.
+    EXPECT_EQ(PileValue(), 130);
     ASSERT_TRUE(WalkTo({{0, 0, -1.0f}, PileSpot()}));
-    ASSERT_TRUE(Until([&] { return Money().Amount() == 60; }, 3)) << "the pile comes to him";
-
-    // The second table costs more than he has: he pays what he has.
+    ASSERT_TRUE(Until([&] { return Money().Amount() == 130; }, 3)) << "the pile comes to him";
     auto* pad = On<Demo_MoneyCollector>("Station/Tables/Table_2/Pad");
     ASSERT_TRUE(pad);
     ASSERT_EQ(pad->NeededValue(), 125);
     ASSERT_TRUE(WalkTo({{0.5f, 0, 5.3f}, Table2PadSpot()}));
-    ASSERT_TRUE(Until([&] { return Money().Amount() == 0 && pad->PendingValue() == 0; }, 10));
-    EXPECT_EQ(pad->CurrentValue(), 60);
+    ASSERT_TRUE(Until([&] { return Active("Station/Tables/Table_2/Table"); }, 10)) << "bought";
+    EXPECT_EQ(Plays("sfx_purchase"), 1) << "a purchase is heard";
+    EXPECT_EQ(Money().Amount(), 5);
+    EXPECT_FALSE(Active("Station/Tables/Table_2/Pad"));
+    EXPECT_EQ(AssistantManager::Instance()->ExchangeTables().size(), 2u) << "the new table takes work";
 
     // A round is paid for but left lying on the pile when the game ends.
     ServeOneRound();
@@ -386,30 +389,28 @@ TEST_F(GameplaySceneTest, AShiftFromTheFirstShieldToTheFirstPurchaseIsKeptAcross
     EndSession();
 
     StartSession();
-    EXPECT_EQ(Money().Amount(), 0);
+    EXPECT_EQ(Money().Amount(), 5);
     EXPECT_EQ(PileValue(), 100) << "the pile is where it was, and no second welcome";
-    EXPECT_EQ(Plays("sfx_purchase"), 0);
-    pad = On<Demo_MoneyCollector>("Station/Tables/Table_2/Pad");
-    EXPECT_EQ(pad->CurrentValue(), 60) << "the pad keeps what was paid";
-    EXPECT_FALSE(Active("Station/Tables/Table_2/Table"));
-
-    ASSERT_TRUE(WalkTo({{0, 0, -1.0f}, PileSpot()}));
-    ASSERT_TRUE(Until([&] { return Money().Amount() == 100; }, 3));
-    platform::Audio::Null().Clear();
-    ASSERT_TRUE(WalkTo({{0.5f, 0, 5.3f}, Table2PadSpot()}));
-    ASSERT_TRUE(Until([&] { return Active("Station/Tables/Table_2/Table"); }, 10)) << "bought";
-    EXPECT_EQ(Plays("sfx_purchase"), 1) << "a purchase is heard";
-    EXPECT_EQ(Money().Amount(), 35);
+    EXPECT_TRUE(Active("Station/Tables/Table_2/Table")) << "still bought";
     EXPECT_FALSE(Active("Station/Tables/Table_2/Pad"));
-    EXPECT_EQ(AssistantManager::Instance()->ExchangeTables().size(), 2u) << "the new table takes work";
+    EXPECT_EQ(AssistantManager::Instance()->ExchangeTables().size(), 2u);
+
+    // The third table costs more than he has: he pays what he has, and the pad keeps it.
+    ASSERT_TRUE(WalkTo({{0, 0, -1.0f}, PileSpot()}));
+    ASSERT_TRUE(Until([&] { return Money().Amount() == 105; }, 3));
+    auto* third = On<Demo_MoneyCollector>("Station/Tables/Table_3/Pad");
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(WalkTo({{2.6f, 0, 5.3f}, Table3PadSpot()}));
+    ASSERT_TRUE(Until([&] { return Money().Amount() == 0 && third->PendingValue() == 0; }, 10));
+    EXPECT_EQ(third->CurrentValue(), 105);
     Engine().StepSeconds(0.5);
     EndSession();
 
     StartSession();
-    EXPECT_TRUE(Active("Station/Tables/Table_2/Table")) << "still bought";
-    EXPECT_FALSE(Active("Station/Tables/Table_2/Pad"));
-    EXPECT_EQ(Money().Amount(), 35);
-    EXPECT_EQ(AssistantManager::Instance()->ExchangeTables().size(), 2u);
+    EXPECT_EQ(Money().Amount(), 0);
+    EXPECT_EQ(On<Demo_MoneyCollector>("Station/Tables/Table_3/Pad")->CurrentValue(), 105)
+        << "the pad keeps what was paid";
+    EXPECT_FALSE(Active("Station/Tables/Table_3/Table"));
 }
 
 TEST_F(GameplaySceneTest, TheUpgradesButtonOpensTheMenuWhoseRowsBuyStatsTheOfficerUses) {

@@ -209,9 +209,9 @@ TEST(GameProcess, TheBotRunsTheStationAndASecondRunGoesOnFromTheFirst) {
     EXPECT_GT(a["shields"]["delivered"].get<int>(), 10);
     EXPECT_GT(a["money"]["earned"].get<int>(), 0);
     EXPECT_GT(a["notes"]["pickedUp"].get<int>(), 0);
-    // Nothing is picked up that was not paid out, but for the six welcome notes a new game lays on
-    // the pile.
-    EXPECT_LE(a["notes"]["pickedUp"].get<int>(), a["notes"]["paidOut"].get<int>() + 6);
+    // Nothing is picked up that was not paid out, but for the thirteen welcome notes a new game lays
+    // on the pile.
+    EXPECT_LE(a["notes"]["pickedUp"].get<int>(), a["notes"]["paidOut"].get<int>() + 13);
     ExpectMoneyAddsUp(a);
     bool boughtPlace = false, boughtStep = false;
     for (const auto& id : a["purchases"]) {

@@ -88,13 +88,6 @@ Demo_NavMeshCustomer* Demo_NavMeshCustomerSpawner::SpawnCustomer() {
                              &GetSceneObject());
         return nullptr;
     }
-    DestroyLeftCustomers(_spawned);
-    if (_maxWaiting > 0 && queue->WaitingCount() >= _maxWaiting) return nullptr;
     const platform::Transform& at = _spawnPosition ? *_spawnPosition.Get() : GetTransform();
-    platform::SceneObject& copy =
-        platform::Instantiate(templ->GetSceneObject(), at.Position(), templ->GetTransform().Rotation());
-    auto* customer = copy.GetComponent<Demo_NavMeshCustomer>();
-    if (customer) _spawned.emplace_back(customer);
-    queue->Join(customer);
-    return customer;
+    return SpawnCustomerInto(*templ, *queue, at, _maxWaiting, _spawned);
 }

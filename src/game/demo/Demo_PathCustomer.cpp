@@ -59,13 +59,6 @@ Demo_PathCustomer* Demo_PathCustomerSpawner::SpawnCustomer() {
                              &GetSceneObject());
         return nullptr;
     }
-    DestroyLeftCustomers(_spawned);
-    if (_maxWaiting > 0 && queue->WaitingCount() >= _maxWaiting) return nullptr;
     const platform::Transform& at = _spawnPosition ? *_spawnPosition.Get() : GetTransform();
-    platform::SceneObject& copy =
-        platform::Instantiate(templ->GetSceneObject(), at.Position(), templ->GetTransform().Rotation());
-    auto* customer = copy.GetComponent<Demo_PathCustomer>();
-    if (customer) _spawned.emplace_back(customer);
-    queue->Join(customer);
-    return customer;
+    return SpawnCustomerInto(*templ, *queue, at, _maxWaiting, _spawned);
 }

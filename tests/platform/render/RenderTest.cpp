@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-#include <link.h>
 
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "support/AllocationCounting.h"
+#include "support/PinWindowLibraries.h"
 
 using namespace platform;
 using render_test::GlEnvironment;
@@ -42,24 +41,6 @@ float Brightness(Vec3 c) {
 
 namespace render_test {
 
-namespace {
-
-// The GL driver and the window system's libraries are unloaded when the last window goes, and the
-// allocations they keep for the life of the process would then show up as leaks of an unknown
-// module. Pinned, they keep their names, and lsan.supp excuses exactly those libraries.
-int PinLibrary(dl_phdr_info* info, size_t, void*) {
-    const std::string name = info->dlpi_name ? info->dlpi_name : "";
-    for (const char* lib :
-         {"mesa", "dri", "gallium", "libGL", "LLVM", "glapi", "dbus", "libX", "libxcb", "libdrm"})
-        if (name.find(lib) != std::string::npos) {
-            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            break;
-        }
-    return 0;
-}
-
-}  // namespace
-
 void GlEnvironment::SetUp() {
     if (!HasDisplay()) return;
     Window::Options o;
@@ -71,7 +52,7 @@ void GlEnvironment::SetUp() {
     if (!window->Ok()) return;
     renderer = std::make_unique<gl::GlRenderer>();
     if (!renderer->Ok()) renderer.reset();
-    dl_iterate_phdr(PinLibrary, nullptr);
+    testing_support::PinWindowLibraries();
 }
 
 void GlEnvironment::TearDown() {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/RunReport.h"
-#include "app/inspector/Inspector.h"
+#include "app/devpanel/DevPanel.h"
 #include "game/foundation/PlayerSettings.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -47,19 +47,19 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     });
     // Fingers, the mouse and the keys feed the game's input and joystick; M mutes the sound. The
-    // inspector sees them first and keeps F12 and what lands on its panel. It goes before the window.
+    // developer panel sees them first and keeps F12 and what lands on it. It goes before the window.
     platform::SdlInput input;
     input.SetMuteToggle([&engine] { engine.GetSystem<PlayerSettings>().ToggleMute(); });
-    inspector::Inspector inspector(window, engine);
-    window.AddEventHandler([&input, &inspector](const SDL_Event& event) {
-        if (!inspector.HandleEvent(event)) input.HandleEvent(event);
+    devpanel::DevPanel panel(window, engine);
+    window.AddEventHandler([&input, &panel](const SDL_Event& event) {
+        if (!panel.HandleEvent(event)) input.HandleEvent(event);
     });
     // The clips are assets, loaded by now; without an audio device the game stays silent.
     platform::InstallSdlMixer();
     // The light tap of a pickup, through a rumbling controller or haptic device if one is plugged in.
     platform::SdlHaptics haptics;
     if (hooks.ready) hooks.ready(window);
-    if (hooks.inspectorReady) hooks.inspectorReady(inspector);
+    if (hooks.devPanelReady) hooks.devPanelReady(panel);
 
     using Clock = std::chrono::steady_clock;
     const long frameLimit = options.frames.value_or(-1);
@@ -82,7 +82,7 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         renderSeconds = 0;
-        if (inspector.TakeStep()) {
+        if (panel.TakeStep()) {
             if (hooks.beforeStep) hooks.beforeStep();
             if (hooks.report) hooks.report->BeginFrame();
             engine.Step(dt);
@@ -92,10 +92,10 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
                     "first frame {:.0f} ms after start",
                     std::chrono::duration<double, std::milli>(Clock::now() - options.startedAt).count());
         } else {
-            // Held by the inspector: the game as it stands, drawn again.
+            // Held by the developer panel: the game as it stands, drawn again.
             renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
         }
-        inspector.Draw();
+        panel.Draw();
         if (hooks.afterFrame) hooks.afterFrame(window, frame);
         // Software GL draws most of the frame here, when the picture is handed to the window.
         const auto presentStarted = Clock::now();
@@ -117,9 +117,9 @@ int RunWindowed(Session& session, const Options& options, const std::atomic<bool
     int code = 0;
     if (!options.screenshot.empty()) {
         // The scene has not changed since the last frame: drawn once more, it is that frame (with the
-        // inspector's panel when it is open).
+        // developer panel when it is open).
         renderer.RenderFrame(engine, window.DrawableWidth(), window.DrawableHeight());
-        inspector.Draw();
+        panel.Draw();
         std::vector<uint8_t> pixels;
         platform::gl::ReadPixels(window.DrawableWidth(), window.DrawableHeight(), pixels);
         if (!platform::gl::WritePng(options.screenshot, window.DrawableWidth(), window.DrawableHeight(),

@@ -14,8 +14,8 @@ class Window;
 namespace app {
 
 class RunReport;
-namespace inspector {
-class Inspector;
+namespace devpanel {
+class DevPanel;
 }
 
 struct WindowedHooks {
@@ -27,11 +27,11 @@ struct WindowedHooks {
     RunReport* report = nullptr;
     // Before each frame is stepped (the autoplay bot plays from here).
     std::function<void()> beforeStep;
-    // With the developer's inspector made (closed), before the first frame (tests drive it from here).
-    std::function<void(inspector::Inspector&)> inspectorReady;
+    // With the developer panel made (closed), before the first frame (tests drive it from here).
+    std::function<void(devpanel::DevPanel&)> devPanelReady;
 };
 
-// F12 opens and closes the developer's inspector over the game (src/app/inspector); while it holds the
+// F12 opens and closes the developer panel over the game (src/app/devpanel); while it holds the
 // game paused, frames show the game as it stands without stepping it.
 //
 // Runs a started session in a window until it is closed, `stopRequested` turns true, the game

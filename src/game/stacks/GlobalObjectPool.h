@@ -10,8 +10,8 @@
 #include "platform/reflect/SceneData.h"
 #include "platform/reflect/TypeRegistry.h"
 
-// What any global pool tells about itself, whatever its object type (the run report and the developer's
-// inspector list them all).
+// What any global pool tells about itself, whatever its object type (the run report and the
+// developer panel list them all).
 class IGlobalObjectPool {
 public:
     virtual ~IGlobalObjectPool() = default;

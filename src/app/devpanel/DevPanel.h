@@ -1,5 +1,5 @@
 #pragma once
-// The developer's live inspector, opened and closed with F12 in the window: a Dear ImGui panel over
+// The developer's live panel, opened and closed with F12 in the window: a Dear ImGui panel over
 // the game with
 //   - the clock: pause, one frame at a time, the time scale;
 //   - the scene objects of the loaded scenes (the active scene and the one kept across loads) as a tree;
@@ -26,16 +26,16 @@ class SceneObject;
 class Window;
 }  // namespace platform
 
-namespace app::inspector {
+namespace app::devpanel {
 
-class Inspector {
+class DevPanel {
 public:
-    Inspector(platform::Window& window, platform::Engine& engine);
-    ~Inspector();
-    Inspector(const Inspector&) = delete;
-    Inspector& operator=(const Inspector&) = delete;
+    DevPanel(platform::Window& window, platform::Engine& engine);
+    ~DevPanel();
+    DevPanel(const DevPanel&) = delete;
+    DevPanel& operator=(const DevPanel&) = delete;
 
-    // Every window event, before the game sees it. True when the inspector took it (F12, or input
+    // Every window event, before the game sees it. True when the panel took it (F12, or input
     // over the open panel): the game must not get it then.
     bool HandleEvent(const SDL_Event& event);
 
@@ -72,7 +72,7 @@ private:
     bool _paused = false;
     int _stepsPending = 0;
     long _framesDrawn = 0;
-    bool _failed = false;  // the ImGui backends could not start: the inspector stays closed
+    bool _failed = false;  // the ImGui backends could not start: the panel stays closed
 };
 
-}  // namespace app::inspector
+}  // namespace app::devpanel

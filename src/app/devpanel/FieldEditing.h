@@ -1,5 +1,5 @@
 #pragma once
-// What the inspector shows of a live component, asset or transform, and how it changes one: each
+// What the developer panel shows of a live component, asset or transform, and how it changes one: each
 // reflected field is written out as data writes it (the same codecs scene files are read with), edited
 // as that data, and read back through the field's own reader. So an edit obeys every rule a data file
 // obeys (ranges, integer widths, finite floats, enum names, vector sizes), and what a reader refuses
@@ -7,7 +7,7 @@
 //
 // References are shown by name: {"ref": "Station/Counter (PurchasePad)", "#": 3}. The number stands for
 // the live object the value held when it was written, so an edit of a record or a list that carries
-// references puts the same objects back; the inspector never points a reference elsewhere.
+// references puts the same objects back; the panel never points a reference elsewhere.
 //
 // No Dear ImGui here: the panel's widgets call these, and so do the tests.
 #include <string>
@@ -23,7 +23,7 @@ struct FieldInfo;
 struct TypeInfo;
 }  // namespace platform
 
-namespace app::inspector {
+namespace app::devpanel {
 
 // "Station/Counter/Pad": names from the scene's top down.
 std::string ObjectPath(const platform::SceneObject& object);
@@ -57,4 +57,4 @@ platform::Json ReadTransform(const platform::SceneObject& object);
 bool EditTransform(platform::SceneObject& object, std::string_view part, const platform::Json& value,
                    std::string* error = nullptr);
 
-}  // namespace app::inspector
+}  // namespace app::devpanel

@@ -1,4 +1,4 @@
-#include "app/inspector/Inspector.h"
+#include "app/devpanel/DevPanel.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/inspector/FieldEditing.h"
+#include "app/devpanel/FieldEditing.h"
 #include "game/persistence/InternalSaveHandler.h"
 #include "game/persistence/SaveManager.h"
 #include "game/presentation/PlayableManager.h"
@@ -21,7 +21,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/window/Window.h"
 
-namespace app::inspector {
+namespace app::devpanel {
 
 namespace {
 
@@ -158,21 +158,21 @@ std::string PoolName(const IGlobalObjectPool& pool) {
 
 }  // namespace
 
-struct Inspector::State {
+struct DevPanel::State {
     platform::Ref<platform::SceneObject> selected;
     std::string lastError;
 };
 
-Inspector::Inspector(platform::Window& window, platform::Engine& engine) : _window(window), _engine(engine) {}
+DevPanel::DevPanel(platform::Window& window, platform::Engine& engine) : _window(window), _engine(engine) {}
 
-Inspector::~Inspector() {
+DevPanel::~DevPanel() {
     if (!_state) return;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
 }
 
-bool Inspector::EnsureContext() {
+bool DevPanel::EnsureContext() {
     if (_state) return true;
     if (_failed) return false;
     IMGUI_CHECKVERSION();
@@ -183,7 +183,7 @@ bool Inspector::EnsureContext() {
     ImGui::StyleColorsDark();
     if (!ImGui_ImplSDL2_InitForOpenGL(_window.Handle(), nullptr) ||
         !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        platform::log::Error("inspector: Dear ImGui could not start on this window; it stays closed");
+        platform::log::Error("developer panel: Dear ImGui could not start on this window; it stays closed");
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         _failed = true;
@@ -193,16 +193,16 @@ bool Inspector::EnsureContext() {
     return true;
 }
 
-void Inspector::SetOpen(bool open) {
+void DevPanel::SetOpen(bool open) {
     if (open && !EnsureContext()) return;
     if (_open == open) return;
     _open = open;
     // The pause belongs to the panel: closed, nothing would show that the game is held.
     if (!open) _paused = false, _stepsPending = 0;
-    platform::log::Info("inspector {}", open ? "opened (F12 closes it)" : "closed");
+    platform::log::Info("developer panel {}", open ? "opened (F12 closes it)" : "closed");
 }
 
-bool Inspector::HandleEvent(const SDL_Event& event) {
+bool DevPanel::HandleEvent(const SDL_Event& event) {
     if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.sym == SDLK_F12) {
         if (event.type == SDL_KEYDOWN && !event.key.repeat) SetOpen(!_open);
         return true;
@@ -231,7 +231,7 @@ bool Inspector::HandleEvent(const SDL_Event& event) {
     }
 }
 
-bool Inspector::TakeStep() {
+bool DevPanel::TakeStep() {
     if (!_paused) return true;
     if (_stepsPending > 0) {
         --_stepsPending;
@@ -240,9 +240,9 @@ bool Inspector::TakeStep() {
     return false;
 }
 
-bool Inspector::SetTimeScale(float scale) {
+bool DevPanel::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) {
-        platform::log::Warn("inspector: a time scale of {} is refused; it stays {}", scale,
+        platform::log::Warn("developer panel: a time scale of {} is refused; it stays {}", scale,
                             platform::Time::TimeScale());
         return false;
     }
@@ -250,15 +250,15 @@ bool Inspector::SetTimeScale(float scale) {
     return true;
 }
 
-void Inspector::Select(platform::SceneObject* object) {
+void DevPanel::Select(platform::SceneObject* object) {
     if (EnsureContext()) _state->selected.Reset(object);
 }
 
-platform::SceneObject* Inspector::Selected() const {
+platform::SceneObject* DevPanel::Selected() const {
     return _state ? _state->selected.Get() : nullptr;
 }
 
-void Inspector::Draw() {
+void DevPanel::Draw() {
     if (!_open || !_state) return;
     State& s = *_state;
     ImGui_ImplOpenGL3_NewFrame();
@@ -271,7 +271,7 @@ void Inspector::Draw() {
     ImGui::SetNextWindowSize(ImVec2(std::min(460.f, display.x * 0.62f), std::min(640.f, display.y * 0.6f)),
                              ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.9f);
-    if (ImGui::Begin("Inspector (F12)")) {
+    if (ImGui::Begin("Developer panel (F12)")) {
         // The clock.
         bool paused = _paused;
         if (ImGui::Checkbox("Pause", &paused)) _paused = paused;
@@ -401,4 +401,4 @@ void Inspector::Draw() {
     ++_framesDrawn;
 }
 
-}  // namespace app::inspector
+}  // namespace app::devpanel

@@ -1,4 +1,4 @@
-#include "app/inspector/FieldEditing.h"
+#include "app/devpanel/FieldEditing.h"
 
 #include <exception>
 
@@ -9,7 +9,7 @@
 #include "platform/reflect/Codec.h"
 #include "platform/reflect/TypeRegistry.h"
 
-namespace app::inspector {
+namespace app::devpanel {
 
 namespace {
 
@@ -61,7 +61,7 @@ void ReadInto(const platform::FieldInfo& field, void* instance, const Json& valu
 }
 
 bool Refuse(std::string* error, std::string message) {
-    platform::log::Warn("inspector: {}", message);
+    platform::log::Warn("developer panel: {}", message);
     if (error) *error = std::move(message);
     return false;
 }
@@ -123,7 +123,7 @@ bool EditField(platform::Object& target, std::string_view fieldName, const Json&
     }
 
     EditReader reader(writer.targets);
-    reader.file = "inspector";
+    reader.file = "developer panel";
     reader.component = type->name;
     reader.field = field->name;
     try {
@@ -136,7 +136,7 @@ bool EditField(platform::Object& target, std::string_view fieldName, const Json&
         try {
             ReadInto(*field, instance, original, restore);
         } catch (const platform::DataException& again) {
-            platform::log::Error("inspector: {} could not be put back: {}", Place(target, fieldName),
+            platform::log::Error("developer panel: {} could not be put back: {}", Place(target, fieldName),
                                  again.message);
         }
         return Refuse(error, Place(target, fieldName) + ": " + e.message);
@@ -172,4 +172,4 @@ bool EditTransform(platform::SceneObject& object, std::string_view part, const J
     }
 }
 
-}  // namespace app::inspector
+}  // namespace app::devpanel

@@ -1,12 +1,12 @@
-// The inspector's reading and editing of live fields through the data files' reflection, headless.
+// The developer panel's reading and editing of live fields through the data files' reflection, headless.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 
-#include "app/inspector/FieldEditing.h"
-#include "app/inspector/Inspector.h"
+#include "app/devpanel/DevPanel.h"
+#include "app/devpanel/FieldEditing.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneData.h"
@@ -14,10 +14,10 @@
 #include "support/TestWorld.h"
 
 using namespace platform;
-using app::inspector::EditField;
-using app::inspector::EditTransform;
-using app::inspector::ReadFields;
-using app::inspector::ReadTransform;
+using app::devpanel::EditField;
+using app::devpanel::EditTransform;
+using app::devpanel::ReadFields;
+using app::devpanel::ReadTransform;
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Stop {
     static void Describe(TypeBuilder<Stop>& t) { t.Field("wait", &Stop::wait).Field("at", &Stop::at); }
 };
 
-class InspectorProbe : public Behaviour {
+class PanelProbe : public Behaviour {
 public:
     int count = 3;
     int slots = 5;
@@ -41,31 +41,31 @@ public:
     Gait gait = Gait::Walk;
     Stop home;
     Ref<SceneObject> target;
-    Ref<InspectorProbe> buddy;
+    Ref<PanelProbe> buddy;
     std::vector<Stop> stops;
     std::vector<int> levels;
 
-    static void Describe(TypeBuilder<InspectorProbe>& t) {
-        t.Field("count", &InspectorProbe::count)
-            .Field("_slots", &InspectorProbe::slots, FieldRange{1, 10})
-            .Field("speed", &InspectorProbe::speed)
-            .Field("loud", &InspectorProbe::loud)
-            .Field("label", &InspectorProbe::label)
-            .Field("offset", &InspectorProbe::offset)
-            .Field("tint", &InspectorProbe::tint)
-            .Field("gait", &InspectorProbe::gait)
-            .Field("home", &InspectorProbe::home)
-            .Field("target", &InspectorProbe::target)
-            .Field("buddy", &InspectorProbe::buddy)
-            .Field("stops", &InspectorProbe::stops)
-            .Field("levels", &InspectorProbe::levels);
+    static void Describe(TypeBuilder<PanelProbe>& t) {
+        t.Field("count", &PanelProbe::count)
+            .Field("_slots", &PanelProbe::slots, FieldRange{1, 10})
+            .Field("speed", &PanelProbe::speed)
+            .Field("loud", &PanelProbe::loud)
+            .Field("label", &PanelProbe::label)
+            .Field("offset", &PanelProbe::offset)
+            .Field("tint", &PanelProbe::tint)
+            .Field("gait", &PanelProbe::gait)
+            .Field("home", &PanelProbe::home)
+            .Field("target", &PanelProbe::target)
+            .Field("buddy", &PanelProbe::buddy)
+            .Field("stops", &PanelProbe::stops)
+            .Field("levels", &PanelProbe::levels);
     }
 };
 
 class FieldEditingTest : public testing_support::TestWorld {
 protected:
-    InspectorProbe* a = nullptr;
-    InspectorProbe* b = nullptr;
+    PanelProbe* a = nullptr;
+    PanelProbe* b = nullptr;
     SceneObject* c = nullptr;
 
     void SetUp() override {
@@ -73,21 +73,21 @@ protected:
         RegisterEngineTypes(r);
         r.Enum<Gait>("Gait", {{"Walk", 0}, {"Run", 1}});
         r.Record<Stop>("Stop");
-        r.Component<InspectorProbe>("InspectorProbe");
+        r.Component<PanelProbe>("PanelProbe");
         Scene& s = engine.BeginScene("Test", 0);
         std::vector<DataError> errors;
         ASSERT_TRUE(SceneData::BuildSceneFromJson(Json::parse(R"({"objects": [
-            {"name": "A", "components": [{"type": "InspectorProbe", "target": {"ref": "B/C"},
+            {"name": "A", "components": [{"type": "PanelProbe", "target": {"ref": "B/C"},
                 "buddy": {"ref": "B"}, "home": {"wait": 2, "at": {"ref": "B"}},
                 "stops": [{"wait": 1, "at": {"ref": "B"}}, {"wait": 3, "at": {"ref": "B/C"}}],
                 "levels": [1, 2, 3]}]},
-            {"name": "B", "components": [{"type": "InspectorProbe"}], "children": [{"name": "C"}]}
+            {"name": "B", "components": [{"type": "PanelProbe"}], "children": [{"name": "C"}]}
         ]})"),
                                                   "test.json", errors))
             << errors[0].ToString();
         engine.FinishSceneLoad(s);
-        a = engine.FindObject("A")->GetComponent<InspectorProbe>();
-        b = engine.FindObject("B")->GetComponent<InspectorProbe>();
+        a = engine.FindObject("A")->GetComponent<PanelProbe>();
+        b = engine.FindObject("B")->GetComponent<PanelProbe>();
         c = &engine.FindObject("B")->GetTransform().Find("C")->GetSceneObject();
     }
 
@@ -107,7 +107,7 @@ TEST_F(FieldEditingTest, FieldsReadAsDataWritesThemAndReferencesShowByName) {
     EXPECT_EQ(Field("tint"), Json::parse("[1, 1, 1, 1]"));
     EXPECT_EQ(Field("gait"), "Walk");
     EXPECT_EQ(Field("target")["ref"], "B/C");
-    EXPECT_EQ(Field("buddy")["ref"], "B (InspectorProbe)");
+    EXPECT_EQ(Field("buddy")["ref"], "B (PanelProbe)");
     EXPECT_EQ(Field("stops")[1]["at"]["ref"], "B/C");
     EXPECT_EQ(Field("home")["wait"], 2.0);
     // The order is the type's own, as the data files write it.
@@ -183,7 +183,7 @@ TEST_F(FieldEditingTest, ARefusedValueLeavesTheFieldAsItWasAndSaysWhy) {
         std::string error;
         EXPECT_FALSE(EditField(*a, k.field, k.value, &error, Json::json_pointer(k.at))) << k.field << k.at;
         EXPECT_NE(error.find(k.says), std::string::npos) << k.field << k.at << ": " << error;
-        EXPECT_NE(error.find("A (InspectorProbe)"), std::string::npos) << error;
+        EXPECT_NE(error.find("A (PanelProbe)"), std::string::npos) << error;
     }
     EXPECT_EQ(a->slots, 5);
     EXPECT_EQ(a->count, 3);
@@ -226,14 +226,14 @@ TEST_F(FieldEditingTest, TheTransformEditsAsTheSceneFileWritesIt) {
 }
 
 TEST_F(FieldEditingTest, TheTimeScaleRefusesWhatNoClockCanRun) {
-    EXPECT_TRUE(app::inspector::Inspector::SetTimeScale(2.5f));
+    EXPECT_TRUE(app::devpanel::DevPanel::SetTimeScale(2.5f));
     EXPECT_EQ(Time::TimeScale(), 2.5f);
     for (float bad :
          {-1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        EXPECT_FALSE(app::inspector::Inspector::SetTimeScale(bad)) << bad;
+        EXPECT_FALSE(app::devpanel::DevPanel::SetTimeScale(bad)) << bad;
         EXPECT_EQ(Time::TimeScale(), 2.5f);
     }
-    EXPECT_TRUE(app::inspector::Inspector::SetTimeScale(0.f));
+    EXPECT_TRUE(app::devpanel::DevPanel::SetTimeScale(0.f));
     EXPECT_EQ(Time::TimeScale(), 0.f);
 }
 

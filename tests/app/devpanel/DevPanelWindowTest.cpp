@@ -1,4 +1,4 @@
-// The inspector in a real (virtual) window over the plaza demonstration: F12 opens it, a colour edited
+// The developer panel in a real (virtual) window over the plaza demonstration: F12 opens it, a colour edited
 // through it shows in the game's picture, its pause holds the game and lets one frame through, and
 // closed it costs nothing.
 #include <SDL2/SDL.h>
@@ -11,8 +11,8 @@
 
 #include "app/App.h"
 #include "app/WindowedRunner.h"
-#include "app/inspector/FieldEditing.h"
-#include "app/inspector/Inspector.h"
+#include "app/devpanel/DevPanel.h"
+#include "app/devpanel/FieldEditing.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -59,7 +59,7 @@ void PushF12(platform::Window& window) {
     }
 }
 
-class InspectorWindowTest : public ::testing::Test {
+class DevPanelWindowTest : public ::testing::Test {
 protected:
     testsupport::TempDir dataDir;
     std::atomic<bool> stop{false};
@@ -81,9 +81,9 @@ protected:
     }
 };
 
-TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGame) {
+TEST_F(DevPanelWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGame) {
     app::Options options = MakeOptions();
-    options.screenshot = dataDir.Path() / "inspector.png";
+    options.screenshot = dataDir.Path() / "devpanel.png";
     app::Session session(options);
     ASSERT_TRUE(session.Start());
     platform::SceneObject* floor = session.Engine().FindObject("Floor");
@@ -92,25 +92,25 @@ TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGam
     ASSERT_EQ(mesh.Components().size(), 1u);
     platform::Component& renderer = *mesh.Components()[0];
 
-    app::inspector::Inspector* inspector = nullptr;
+    app::devpanel::DevPanel* panel = nullptr;
     Colours closed, open, edited;
     double pausedAt = 0;
     uint64_t pausedFrame = 0;
     bool checked = false;
     app::WindowedHooks hooks;
-    hooks.inspectorReady = [&](app::inspector::Inspector& i) {
-        inspector = &i;
+    hooks.devPanelReady = [&](app::devpanel::DevPanel& i) {
+        panel = &i;
         testing_support::PinWindowLibraries();
     };
     hooks.afterFrame = [&](platform::Window& w, long frame) {
-        ASSERT_NE(inspector, nullptr);
+        ASSERT_NE(panel, nullptr);
         if (frame == 3) {
-            EXPECT_FALSE(inspector->IsOpen());
+            EXPECT_FALSE(panel->IsOpen());
             closed = Frame(w);
             PushF12(w);
         } else if (frame == 6) {
-            ASSERT_TRUE(inspector->IsOpen()) << "F12 opens the inspector";
-            EXPECT_GT(inspector->FramesDrawn(), 0);
+            ASSERT_TRUE(panel->IsOpen()) << "F12 opens the panel";
+            EXPECT_GT(panel->FramesDrawn(), 0);
             open = Frame(w);
             // Open, the panel keeps only what it is being used with: no text is being typed in it,
             // so the keys still steer the officer.
@@ -119,50 +119,50 @@ TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGam
                 key.type = type;
                 key.key.keysym.scancode = SDL_SCANCODE_W;
                 key.key.keysym.sym = SDLK_w;
-                EXPECT_FALSE(inspector->HandleEvent(key));
+                EXPECT_FALSE(panel->HandleEvent(key));
             }
-            inspector->Select(&mesh);
-            EXPECT_EQ(inspector->Selected(), &mesh);
+            panel->Select(&mesh);
+            EXPECT_EQ(panel->Selected(), &mesh);
             std::string error;
             EXPECT_TRUE(
-                app::inspector::EditField(renderer, "color", platform::Json::parse("[1, 0, 0, 1]"), &error))
+                app::devpanel::EditField(renderer, "color", platform::Json::parse("[1, 0, 0, 1]"), &error))
                 << error;
         } else if (frame == 8) {
             edited = Frame(w);
-            inspector->SetPaused(true);
+            panel->SetPaused(true);
             pausedAt = platform::Time::GameTimeDouble();
             pausedFrame = platform::Time::FrameCount();
         } else if (frame == 12) {
             EXPECT_EQ(platform::Time::GameTimeDouble(), pausedAt) << "paused, the game does not step";
             EXPECT_EQ(platform::Time::FrameCount(), pausedFrame);
             EXPECT_GT(Frame(w).red, closed.red + kWidth * kHeight / 10) << "paused, the game is still drawn";
-            inspector->StepOneFrame();
+            panel->StepOneFrame();
         } else if (frame == 15) {
             EXPECT_EQ(platform::Time::FrameCount(), pausedFrame + 1) << "one frame, and one only";
             EXPECT_GT(platform::Time::GameTimeDouble(), pausedAt);
             PushF12(w);
         } else if (frame == 17) {
-            EXPECT_FALSE(inspector->IsOpen()) << "F12 closes it again";
-            EXPECT_FALSE(inspector->Paused()) << "closing the panel lets the game go on";
+            EXPECT_FALSE(panel->IsOpen()) << "F12 closes it again";
+            EXPECT_FALSE(panel->Paused()) << "closing the panel lets the game go on";
             EXPECT_GT(platform::Time::FrameCount(), pausedFrame + 1);
-            // Closed, a frame of the inspector is nothing, and events go by untouched.
-            const long drawn = inspector->FramesDrawn();
+            // Closed, a frame of the panel is nothing, and events go by untouched.
+            const long drawn = panel->FramesDrawn();
             if (testing_support::kCountsAllocations) {
                 SDL_Event motion{};
                 motion.type = SDL_MOUSEMOTION;
                 testing_support::AllocationScope allocations;
                 for (int i = 0; i < 100; ++i) {
-                    inspector->Draw();
-                    EXPECT_FALSE(inspector->HandleEvent(motion));
-                    EXPECT_TRUE(inspector->TakeStep());
+                    panel->Draw();
+                    EXPECT_FALSE(panel->HandleEvent(motion));
+                    EXPECT_TRUE(panel->TakeStep());
                 }
                 EXPECT_EQ(allocations.Count(), 0);
             }
-            EXPECT_EQ(inspector->FramesDrawn(), drawn);
+            EXPECT_EQ(panel->FramesDrawn(), drawn);
             // Open again for the screenshot, which shows the panel.
             PushF12(w);
         } else if (frame == 19) {
-            EXPECT_TRUE(inspector->IsOpen());
+            EXPECT_TRUE(panel->IsOpen());
             checked = true;
             stop = true;
         }
@@ -173,7 +173,7 @@ TEST_F(InspectorWindowTest, F12OpensItAnEditShowsInTheGameAndItsPauseHoldsTheGam
     EXPECT_LT(closed.red, kWidth * kHeight / 100);
     EXPECT_GT(edited.red, closed.red + kWidth * kHeight / 10) << "the red floor is in the picture";
     ASSERT_TRUE(std::filesystem::exists(options.screenshot));
-    if (const char* keep = std::getenv("SS_KEEP_INSPECTOR_SCREENSHOT"))
+    if (const char* keep = std::getenv("SS_KEEP_DEVPANEL_SCREENSHOT"))
         std::filesystem::copy_file(options.screenshot, keep,
                                    std::filesystem::copy_options::overwrite_existing);
 }

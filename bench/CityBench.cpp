@@ -86,13 +86,9 @@ constexpr int kToughHitPoints = 1'000'000;
 
 void BM_CityFrame(benchmark::State& state) {
     bench::ScratchGame game("city");
-    if (!game.Session()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    platform::Engine& engine = game.Session()->Engine();
-    engine.StepSeconds(1);  // the start scene hands over to the station
-    bench::BuyEverything(engine);
+    platform::Engine* station = bench::StationWithEverythingBought(game, state);
+    if (!station) return;
+    platform::Engine& engine = *station;
     engine.StepSeconds(1);
 
     platform::SceneObject* officer = engine.FindObject("Officer");

@@ -209,13 +209,9 @@ void BM_GameplayFrame(benchmark::State& state) {
     constexpr int kWidth = 540, kHeight = 960;
     {
         bench::ScratchGame game("render");
-        if (!game.Session()) {
-            state.SkipWithError("the game did not start");
-            return;
-        }
-        platform::Engine& engine = game.Session()->Engine();
-        engine.StepSeconds(1);  // the start scene hands over to the station
-        bench::BuyEverything(engine);
+        platform::Engine* station = bench::StationWithEverythingBought(game, state);
+        if (!station) return;
+        platform::Engine& engine = *station;
         app::AutoplayBot bot(engine);
         for (int i = 0; i < 60 * 20; ++i) {
             bot.Tick();

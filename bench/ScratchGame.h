@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "app/App.h"
 #include "game/economy/Resource.h"
 #include "game/persistence/UnlockableObject.h"
@@ -60,6 +62,19 @@ inline void BuyEverything(platform::Engine& engine) {
     for (UnlockableObject* u : unlockables) u->Unlock();
     if (auto* money = platform::AssetDatabase::Instance().Find<Resource>("Money"))
         money->SetAmount(1'000'000);
+}
+
+// The station a benchmark plays: the start scene handed over and the whole game bought. Null, with the
+// benchmark marked skipped, when the game did not start.
+inline platform::Engine* StationWithEverythingBought(ScratchGame& game, benchmark::State& state) {
+    if (!game.Session()) {
+        state.SkipWithError("the game did not start");
+        return nullptr;
+    }
+    platform::Engine& engine = game.Session()->Engine();
+    engine.StepSeconds(1);  // the start scene hands over to the station
+    BuyEverything(engine);
+    return &engine;
 }
 
 }  // namespace bench

@@ -30,13 +30,9 @@ size_t CountActive(const platform::Engine& engine) {
 
 void BM_StationFrame(benchmark::State& state) {
     bench::ScratchGame game("station");
-    if (!game.Session()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    platform::Engine& engine = game.Session()->Engine();
-    engine.StepSeconds(1);  // the start scene hands over to the station
-    bench::BuyEverything(engine);
+    platform::Engine* station = bench::StationWithEverythingBought(game, state);
+    if (!station) return;
+    platform::Engine& engine = *station;
 
     app::AutoplayBot bot(engine);
     const long warmUpFrames = static_cast<long>(state.range(0) / engine.HeadlessFrameTime());

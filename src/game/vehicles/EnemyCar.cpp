@@ -9,9 +9,9 @@
 #include "game/vehicles/EnemyCarDestroyer.h"
 #include "game/vehicles/EnemyResource.h"
 #include "game/vehicles/PrisonerResourceManager.h"
+#include "game/vehicles/Roads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
-#include "platform/navigation/NavigationSystem.h"
 
 void EnemyCar::Describe(platform::TypeBuilder<EnemyCar>& t) {
     t.Field("_carLevel", &EnemyCar::_carLevel)
@@ -220,13 +220,8 @@ void EnemyCar::BackOntoTheRoad(platform::NavMeshAgent& agent) {
     // steers again and its body stays held, so no ram could ever reach it and its stage would never
     // end. It is put back on the nearest road and drives on to its waypoint.
     if (agent.IsOnNavMesh()) return;
-    const platform::NavigationSystem* navigation = platform::NavigationSystem::TryGet();
     platform::Vec3 road;
-    if (!navigation ||
-        !navigation->SamplePosition(agent.AgentTypeName(), GetTransform().Position(), kRoadSearchExtent,
-                                    road) ||
-        !agent.Warp(road))
-        return;
+    if (!NearestRoad(agent.AgentTypeName(), GetTransform().Position(), road) || !agent.Warp(road)) return;
     const CarPointFinder* finder = _carPointFinder.Get();
     CharacterControllerDestination* controller = _destinationController.Get();
     if (finder && finder->CurrentPoint() && controller)

@@ -65,8 +65,6 @@ public:
     void Update() override;
 
 private:
-    // How far from where a ram threw it a car looks for the road to be put back on.
-    static constexpr platform::Vec3 kRoadSearchExtent{12, 4, 12};
     void BackOntoTheRoad(platform::NavMeshAgent& agent);
 
     // Whether the car is steered by its navigation agent (roaming) or left to the physics (knocked

@@ -9,6 +9,7 @@
 #include "game/foundation/VectorExtensions.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/PrisonerResourceManager.h"
+#include "game/vehicles/Roads.h"
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -31,9 +32,7 @@ constexpr float kRestSpeed = 0.3f;
 // The cars' surface must come this close to him for a car to drive into his pick-up volume (one
 // thrown onto a roof beside the road is out of reach)...
 constexpr platform::Vec3 kCarReach{1.5f, 1.0f, 1.5f};
-// ...else he is moved to the nearest road point within this.
-constexpr platform::Vec3 kRoadSearchExtent{12, 4, 12};
-constexpr const char* kCarAgentType = "Car";
+// ...else he is moved to the nearest road.
 }  // namespace
 
 void EnemyResource::Describe(platform::TypeBuilder<EnemyResource>& t) {
@@ -159,8 +158,8 @@ void EnemyResource::BringWithinReachOfTheCars() {
     if (!navigation) return;
     const platform::Vec3 at = Transform().Position();
     platform::Vec3 road;
-    if (navigation->SamplePosition(kCarAgentType, at, kCarReach, road)) return;           // a car gets to him
-    if (!navigation->SamplePosition(kCarAgentType, at, kRoadSearchExtent, road)) return;  // no roads
+    if (navigation->SamplePosition(kRoadAgentType, at, kCarReach, road)) return;  // a car gets to him
+    if (!NearestRoad(kRoadAgentType, at, road)) return;                           // no roads near
     Transform().SetPosition(road + platform::Vec3(0, 0.1f, 0));
     if (platform::Rigidbody* body = _rigidbody.Get()) {
         body->SetVelocity(platform::Vec3(0.0f));

@@ -116,6 +116,7 @@ int Crowd::AddAgent(const float* position, const CrowdAgentParams& params) {
     dtVset(ag.targetPos, 0, 0, 0);
     ag.partial = false;
     ag.topologyTime = 0;
+    ag.weighedLastFrame = false;
     ag.active = true;
     _active.push_back(index);
     return index;
@@ -289,11 +290,13 @@ void Crowd::RefreshCorners(CrowdAgent& ag, float dt) {
         ag.ncorners = 0;
         return;
     }
-    bool due = ag.cornerAge < 0 || ag.cornerAge + 1 >= kCornerRefreshFrames || ag.ncorners == 0 ||
-               ag.params.maxSpeed <= 0;
-    if (!due) {
-        // Near the next corner (or the end, where the walker slows) it could be reached, or turned at
-        // too late, before the corners were found again, however the walker is pushed.
+    const bool periodic = ag.cornerAge < 0 || ag.cornerAge + 1 >= kCornerRefreshFrames || ag.ncorners == 0 ||
+                          ag.params.maxSpeed <= 0;
+    bool due = periodic;
+    if (!due && !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END)) {
+        // Near the next corner it could be passed, or turned at too late, before the corners were
+        // found again, however the walker is pushed. The end stays where it is: the walker brakes
+        // for it by its distance from where it stands.
         const float reach = ag.params.maxSpeed * dt * static_cast<float>(kCornerRefreshFrames + 1) +
                             3.0f * ag.params.radius + 0.1f;
         due = Dist2DSquared(ag.npos, ag.cornerVerts) <= reach * reach;
@@ -305,7 +308,8 @@ void Crowd::RefreshCorners(CrowdAgent& ag, float dt) {
     ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, kCrowdMaxCorners,
                                           _query.get(), &_filter);
     ag.cornerAge = 0;
-    if ((ag.params.flags & kCrowdOptimizeVisibility) && ag.ncorners > 0) {
+    // Shortcuts are looked for on the regular refreshes: a few frames' pushes bend a corridor little.
+    if (periodic && (ag.params.flags & kCrowdOptimizeVisibility) && ag.ncorners > 0) {
         // A straight look past the next corner shortens a corridor that pushes have bent; the corners
         // through the shortened one are found next frame.
         const int before = ag.corridor.getPathCount();
@@ -373,6 +377,18 @@ void Crowd::Steer(CrowdAgent& ag) {
 void Crowd::Avoid(CrowdAgent& ag) {
     if (!(ag.params.flags & kCrowdObstacleAvoidance) || ag.desiredSpeed <= 0) {
         dtVcopy(ag.nvel, ag.dvel);
+        ag.weighedLastFrame = false;
+        return;
+    }
+    if (ag.weighedLastFrame) {
+        // Weighing is most of a crowd's frame, and a step weighed a sixtieth of a second ago still
+        // holds: every other frame the agent turns its desired velocity as it last chose to (so it
+        // still brakes and follows its path), and weighs afresh on the next.
+        ag.weighedLastFrame = false;
+        const float x = ag.dvel[0], z = ag.dvel[2];
+        ag.nvel[0] = (x * ag.avoidCos - z * ag.avoidSin) * ag.avoidShare;
+        ag.nvel[1] = 0;
+        ag.nvel[2] = (x * ag.avoidSin + z * ag.avoidCos) * ag.avoidShare;
         return;
     }
     // The walls around are needed only here: gathered again once the agent has gone a quarter of the
@@ -395,6 +411,20 @@ void Crowd::Avoid(CrowdAgent& ag) {
     }
     _avoidance->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel, ag.nvel,
                                        &AvoidanceParams(ag.params.avoidanceQuality), nullptr);
+    // Kept as a turn of the desired velocity and a share of its speed.
+    const float desired = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
+    const float chosen = std::sqrt(ag.nvel[0] * ag.nvel[0] + ag.nvel[2] * ag.nvel[2]);
+    if (desired > 1e-4f && chosen > 1e-4f) {
+        const float inverse = 1.0f / (desired * chosen);
+        ag.avoidCos = (ag.dvel[0] * ag.nvel[0] + ag.dvel[2] * ag.nvel[2]) * inverse;
+        ag.avoidSin = (ag.dvel[0] * ag.nvel[2] - ag.dvel[2] * ag.nvel[0]) * inverse;
+        ag.avoidShare = chosen / desired;
+    } else {
+        ag.avoidCos = 1;
+        ag.avoidSin = 0;
+        ag.avoidShare = desired > 1e-4f ? 0.0f : 1.0f;
+    }
+    ag.weighedLastFrame = true;
 }
 
 void Crowd::ResolveCollisions() {

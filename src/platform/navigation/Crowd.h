@@ -83,6 +83,10 @@ struct CrowdAgent {
     float targetPos[3] = {0, 0, 0};
     bool partial = false;  // the path ends short of an unreachable target
     float topologyTime = 0;
+    // The last weighed step, as a turn (cosine, sine) and a share of the desired velocity: on the
+    // frame after weighing the agent takes the same turn of its new desired velocity.
+    bool weighedLastFrame = false;
+    float avoidCos = 1, avoidSin = 0, avoidShare = 1;
 };
 
 class Crowd {

@@ -27,6 +27,8 @@ constexpr float kBrakeOvershoot = 0.02f;
 // Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
 // otherwise spin on the smallest push.
 constexpr float kTurnMinSpeed = 0.1f;
+// Facing within about a tenth of a degree of the way it walks is facing it.
+constexpr float kFacingTolerance = 0.999998f;
 
 // Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already beside it.
 // Sampling velocities around the neighbours is most of a crowd's frame, and an agent with nobody in
@@ -42,7 +44,9 @@ bool NeighbourInTheWay(const navdetail::Crowd& crowd, const navdetail::CrowdAgen
         // A margin over touching: the avoidance keeps a gap, and the neighbour may drift sideways.
         const float reach = 1.5f * (ag.params.radius + other->params.radius);
         const float c = glm::dot(p, p) - reach * reach;
-        if (c <= 0) return true;
+        // Touching, or nearly: pushed apart this frame whichever way either walks.
+        const float touch = ag.params.radius + other->params.radius + 0.1f;
+        if (glm::dot(p, p) <= touch * touch) return true;
         const Vec2 mine[] = {{ag.vel[0], ag.vel[2]}, {ag.dvel[0], ag.dvel[2]}};
         const Vec2 theirs[] = {{other->vel[0], other->vel[2]}, {other->dvel[0], other->dvel[2]}};
         for (const Vec2& vm : mine) {
@@ -52,6 +56,7 @@ bool NeighbourInTheWay(const navdetail::Crowd& crowd, const navdetail::CrowdAgen
                 const float b = glm::dot(p, w);
                 if (b <= 0) continue;  // moving apart
                 const float a = glm::dot(w, w);
+                if (c <= 0) return true;  // within reach and closing
                 const float disc = b * b - a * c;
                 if (disc >= 0 && (b - std::sqrt(disc)) < horizon * a) return true;
             }
@@ -437,8 +442,14 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
 
     if (_updateRotation && _angularSpeed > 0) {
         const Vec3 v{ag->vel[0], 0.0f, ag->vel[2]};
-        if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed)
-            t.SetRotation(RotateTowards(t.Rotation(), LookRotation(v), _angularSpeed * dt));
+        const float speedSquared = glm::dot(v, v);
+        if (speedSquared > kTurnMinSpeed * kTurnMinSpeed) {
+            // Walking straight on (most frames), it already faces that way, upright.
+            const Quat facing = t.Rotation();
+            const Vec3 heading = v / std::sqrt(speedSquared);
+            if (glm::dot(Forward(facing), heading) < kFacingTolerance || Up(facing).y < kFacingTolerance)
+                t.SetRotation(RotateTowards(facing, LookRotation(v), _angularSpeed * dt));
+        }
     }
 }
 

@@ -42,6 +42,27 @@ bool Crowd::Init(int capacity, float maxRadius, const dtNavMesh* mesh) {
     _placementExtent[0] = maxRadius * 2.0f;
     _placementExtent[1] = maxRadius * 1.5f;
     _placementExtent[2] = maxRadius * 2.0f;
+    _mesh = mesh;
+    _flatHeight.clear();
+    if (const dtMeshTile* tile = mesh->getTile(0); tile && tile->header) {
+        unsigned int salt = 0, polyIndex = 0;
+        mesh->decodePolyId(mesh->getPolyRefBase(tile), salt, _flatTile, polyIndex);
+        _flatHeight.assign(static_cast<size_t>(tile->header->polyCount), std::nanf(""));
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) continue;
+            const float height = tile->verts[poly.verts[0] * 3 + 1];
+            bool level = true;
+            for (int v = 0; v < poly.vertCount && level; ++v)
+                level = std::abs(tile->verts[poly.verts[v] * 3 + 1] - height) < 1e-4f;
+            if (tile->detailMeshes) {
+                const dtPolyDetail& detail = tile->detailMeshes[p];
+                for (unsigned v = 0; v < detail.vertCount && level; ++v)
+                    level = std::abs(tile->detailVerts[(detail.vertBase + v) * 3 + 1] - height) < 1e-4f;
+            }
+            if (level) _flatHeight[static_cast<size_t>(p)] = height;
+        }
+    }
     _query.reset(dtAllocNavMeshQuery());
     if (!_query || dtStatusFailed(_query->init(mesh, kSearchNodes))) return false;
     _avoidance.reset(dtAllocObstacleAvoidanceQuery());
@@ -98,6 +119,7 @@ int Crowd::AddAgent(const float* position, const CrowdAgentParams& params) {
         dtVcopy(nearest, position);
     }
     ag.corridor.reset(ref, nearest);
+    ag.corridorBehind = false;
     ag.boundary.reset();
     ag.boundaryValid = false;
     ag.onSurface = ref != 0;
@@ -153,6 +175,7 @@ void Crowd::ResetMoveTarget(int index) {
     dtVset(ag->targetPos, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
     ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+    ag->corridorBehind = false;
     ag->ncorners = 0;
     ag->partial = false;
 }
@@ -205,6 +228,7 @@ void Crowd::PlanPath(CrowdAgent& ag) {
     if (dtStatusFailed(status) || count == 0) {
         ag.targetState = CrowdTarget::Failed;
         ag.corridor.reset(start, ag.npos);
+        ag.corridorBehind = false;
         ag.ncorners = 0;
         return;
     }
@@ -230,6 +254,7 @@ void Crowd::OptimizeTopology(float dt) {
     }
     // One walker a frame: the search is the costliest thing a walker does after planning.
     if (!due) return;
+    CatchUpCorridor(*due);
     due->corridor.optimizePathTopology(_query.get(), &_filter);
     due->topologyTime = 0;
     due->cornerAge = -1;
@@ -294,17 +319,17 @@ void Crowd::RefreshCorners(CrowdAgent& ag, float dt) {
                           ag.params.maxSpeed <= 0;
     bool due = periodic;
     if (!due && !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END)) {
-        // Near the next corner it could be passed, or turned at too late, before the corners were
-        // found again, however the walker is pushed. The end stays where it is: the walker brakes
-        // for it by its distance from where it stands.
-        const float reach = ag.params.maxSpeed * dt * static_cast<float>(kCornerRefreshFrames + 1) +
-                            3.0f * ag.params.radius + 0.1f;
+        // Near the next corner (where it turns, and where the corner is dropped once passed) it
+        // finds them every frame, from two frames' walk before. The end stays where it is: the
+        // walker brakes for it by its distance from where it stands.
+        const float reach = ag.params.maxSpeed * dt * 2.0f + 2.0f * ag.params.radius + 0.1f;
         due = Dist2DSquared(ag.npos, ag.cornerVerts) <= reach * reach;
     }
     if (!due) {
         ++ag.cornerAge;
         return;
     }
+    CatchUpCorridor(ag);
     ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, kCrowdMaxCorners,
                                           _query.get(), &_filter);
     ag.cornerAge = 0;
@@ -468,19 +493,51 @@ void Crowd::ResolveCollisions() {
 
 void Crowd::MoveOnSurface(CrowdAgent& ag) {
     if (!ag.onSurface) return;
-    // Neither walked nor pushed: it stands where the surface already holds it.
-    if (dtVdistSqr(ag.npos, ag.corridor.getPos()) > 1e-12f) {
+    float height = 0;
+    if (OnFlatPolygon(ag.corridor.getFirstPoly(), ag.npos, height)) {
+        // Still within the level polygon it stood on: that is where the walk along the surface would
+        // end too, with no polygon crossed.
+        ag.npos[1] = height;
+        ag.corridorBehind = true;
+    } else {
         const int before = ag.corridor.getPathCount();
         ag.corridor.movePosition(ag.npos, _query.get(), &_filter);
+        ag.corridorBehind = false;
         // Pushed off its path onto polygons it now has to walk back over: the corners may have moved.
         if (ag.corridor.getPathCount() > before) ag.cornerAge = -1;
+        dtVcopy(ag.npos, ag.corridor.getPos());
     }
-    dtVcopy(ag.npos, ag.corridor.getPos());
     if (ag.targetState != CrowdTarget::Valid) {
         // Without a path the corridor is just the polygon it stands on.
-        if (ag.corridor.getPathCount() > 1) ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+        if (ag.corridor.getPathCount() > 1) {
+            ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+            ag.corridorBehind = false;
+        }
         ag.partial = false;
     }
+}
+
+void Crowd::CatchUpCorridor(CrowdAgent& ag) {
+    if (!ag.corridorBehind) return;
+    ag.corridorBehind = false;
+    ag.corridor.movePosition(ag.npos, _query.get(), &_filter);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+}
+
+bool Crowd::OnFlatPolygon(dtPolyRef ref, const float* position, float& height) const {
+    unsigned int salt = 0, tileIndex = 0, polyIndex = 0;
+    if (!ref) return false;
+    _mesh->decodePolyId(ref, salt, tileIndex, polyIndex);
+    if (tileIndex != _flatTile || polyIndex >= _flatHeight.size() || std::isnan(_flatHeight[polyIndex]))
+        return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int v = 0; v < poly->vertCount; ++v) dtVcopy(&verts[v * 3], &tile->verts[poly->verts[v] * 3]);
+    if (!dtPointInPolygon(position, verts, poly->vertCount)) return false;
+    height = _flatHeight[polyIndex];
+    return true;
 }
 
 }  // namespace platform::navdetail

@@ -60,6 +60,9 @@ struct CrowdAgent {
     bool onSurface = false;  // placed on a polygon; an agent placed nowhere stands
     CrowdAgentParams params;
     dtPathCorridor corridor;
+    // The corridor's own position lags behind while the agent walks within one flat polygon (its
+    // polygons are still right); it is brought up to date before anything reads it.
+    bool corridorBehind = false;
     dtLocalBoundary boundary;
     bool boundaryValid = false;
     float npos[3] = {0, 0, 0};
@@ -120,11 +123,17 @@ private:
     void Avoid(CrowdAgent& ag);
     void ResolveCollisions();
     void MoveOnSurface(CrowdAgent& ag);
+    void CatchUpCorridor(CrowdAgent& ag);
+    bool OnFlatPolygon(dtPolyRef ref, const float* position, float& height) const;
 
     std::unique_ptr<CrowdAgent[]> _agents;
     int _capacity = 0;
     std::vector<int> _active;  // indices of the active agents, kept sorted by x for the neighbour sweep
     float _maxRadius = 0;
+    const dtNavMesh* _mesh = nullptr;
+    // By polygon of the first tile: the height of a polygon that is level throughout, NaN otherwise.
+    std::vector<float> _flatHeight;
+    unsigned int _flatTile = 0;
     float _placementExtent[3] = {0, 0, 0};
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> _query{nullptr, dtFreeNavMeshQuery};
     std::unique_ptr<dtObstacleAvoidanceQuery, void (*)(dtObstacleAvoidanceQuery*)> _avoidance{

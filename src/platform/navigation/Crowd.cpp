@@ -454,6 +454,7 @@ void Crowd::Avoid(CrowdAgent& ag) {
 
 void Crowd::ResolveCollisions() {
     for (int pass = 0; pass < kCollisionPasses; ++pass) {
+        bool anyPush = false;
         for (int i : _active) {
             CrowdAgent& ag = _agents[i];
             dtVset(ag.disp, 0, 0, 0);
@@ -485,8 +486,13 @@ void Crowd::ResolveCollisions() {
                 dtVmad(ag.disp, ag.disp, away, share);
                 ++pushes;
             }
-            if (pushes > 0) dtVscale(ag.disp, ag.disp, 1.0f / static_cast<float>(pushes));
+            if (pushes > 0) {
+                dtVscale(ag.disp, ag.disp, 1.0f / static_cast<float>(pushes));
+                anyPush = true;
+            }
         }
+        // Nobody overlaps: the passes left would find the same.
+        if (!anyPush) break;
         for (int i : _active) dtVadd(_agents[i].npos, _agents[i].npos, _agents[i].disp);
     }
 }
@@ -532,7 +538,7 @@ bool Crowd::OnFlatPolygon(dtPolyRef ref, const float* position, float& height) c
         return false;
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
-    if (dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    _mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);  // a polygon of the tile, checked above
     float verts[DT_VERTS_PER_POLYGON * 3];
     for (int v = 0; v < poly->vertCount; ++v) dtVcopy(&verts[v * 3], &tile->verts[poly->verts[v] * 3]);
     if (!dtPointInPolygon(position, verts, poly->vertCount)) return false;

@@ -225,8 +225,10 @@ void NavMeshAgent::PushParameters() {
     if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
         p.avoidanceQuality = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
         const float horizon = crowd->AvoidanceParams(p.avoidanceQuality).horizTime;
-        // A stopped agent may not move, so there is nothing to weigh.
-        if (!_isStopped && NeighbourInTheWay(*crowd, *ag, horizon))
+        // A stopped agent may not move, nor one without a trip (standing in a queue, say), so there is
+        // nothing to weigh.
+        const bool onATrip = _state == State::Pending || _state == State::Following;
+        if (onATrip && !_isStopped && NeighbourInTheWay(*crowd, *ag, horizon))
             p.flags |= navdetail::kCrowdObstacleAvoidance;
     }
     ag->params = p;

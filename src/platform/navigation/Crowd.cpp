@@ -19,6 +19,10 @@ constexpr float kTopologyInterval = 0.5f;
 // Overlapping agents are pushed apart over a few passes, each undoing this share of the overlap.
 constexpr int kCollisionPasses = 4;
 constexpr float kCollisionResolveFactor = 0.7f;
+// An agent with someone in its way weighs its steps on one frame in this many, and on the frames
+// between takes the same turn of its desired velocity: a step weighed a twentieth of a second ago
+// still holds, and weighing is most of a crowd's frame.
+constexpr int kWeighEveryFrames = 3;
 // Search nodes for planning a path: enough for the longest corridor over our surfaces.
 constexpr int kSearchNodes = 4096;
 
@@ -138,7 +142,7 @@ int Crowd::AddAgent(const float* position, const CrowdAgentParams& params) {
     dtVset(ag.targetPos, 0, 0, 0);
     ag.partial = false;
     ag.topologyTime = 0;
-    ag.weighedLastFrame = false;
+    ag.reuseFrames = 0;
     ag.active = true;
     _active.push_back(index);
     return index;
@@ -402,14 +406,12 @@ void Crowd::Steer(CrowdAgent& ag) {
 void Crowd::Avoid(CrowdAgent& ag) {
     if (!(ag.params.flags & kCrowdObstacleAvoidance) || ag.desiredSpeed <= 0) {
         dtVcopy(ag.nvel, ag.dvel);
-        ag.weighedLastFrame = false;
+        ag.reuseFrames = 0;
         return;
     }
-    if (ag.weighedLastFrame) {
-        // Weighing is most of a crowd's frame, and a step weighed a sixtieth of a second ago still
-        // holds: every other frame the agent turns its desired velocity as it last chose to (so it
-        // still brakes and follows its path), and weighs afresh on the next.
-        ag.weighedLastFrame = false;
+    if (ag.reuseFrames > 0) {
+        // Turned as it last chose to, it still brakes and follows its path meanwhile.
+        --ag.reuseFrames;
         const float x = ag.dvel[0], z = ag.dvel[2];
         ag.nvel[0] = (x * ag.avoidCos - z * ag.avoidSin) * ag.avoidShare;
         ag.nvel[1] = 0;
@@ -449,7 +451,7 @@ void Crowd::Avoid(CrowdAgent& ag) {
         ag.avoidSin = 0;
         ag.avoidShare = desired > 1e-4f ? 0.0f : 1.0f;
     }
-    ag.weighedLastFrame = true;
+    ag.reuseFrames = kWeighEveryFrames - 1;
 }
 
 void Crowd::ResolveCollisions() {

@@ -87,8 +87,8 @@ struct CrowdAgent {
     bool partial = false;  // the path ends short of an unreachable target
     float topologyTime = 0;
     // The last weighed step, as a turn (cosine, sine) and a share of the desired velocity: on the
-    // frame after weighing the agent takes the same turn of its new desired velocity.
-    bool weighedLastFrame = false;
+    // frames after weighing the agent takes the same turn of its new desired velocity.
+    int reuseFrames = 0;  // frames left on which it does so
     float avoidCos = 1, avoidSin = 0, avoidShare = 1;
 };
 

@@ -27,8 +27,9 @@ constexpr float kBrakeOvershoot = 0.02f;
 // Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
 // otherwise spin on the smallest push.
 constexpr float kTurnMinSpeed = 0.1f;
-// Facing within about a tenth of a degree of the way it walks is facing it.
-constexpr float kFacingTolerance = 0.999998f;
+// Facing within half a degree of the way it walks is facing it: a turn that small does not show,
+// and walkers' headings waver that much from frame to frame as others push them.
+constexpr float kFacingTolerance = 0.99996f;
 
 // Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already beside it.
 // Sampling velocities around the neighbours is most of a crowd's frame, and an agent with nobody in

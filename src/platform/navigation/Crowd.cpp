@@ -23,6 +23,8 @@ constexpr float kCollisionResolveFactor = 0.7f;
 // between takes the same turn of its desired velocity: a step weighed a twentieth of a second ago
 // still holds, and weighing is most of a crowd's frame.
 constexpr int kWeighEveryFrames = 3;
+// The most walls an agent's boundary holds.
+constexpr int kBoundarySegments = 8;
 // Search nodes for planning a path: enough for the longest corridor over our surfaces.
 constexpr int kSearchNodes = 4096;
 
@@ -42,7 +44,6 @@ bool Crowd::Init(int capacity, float maxRadius, const dtNavMesh* mesh) {
     _active.clear();
     _active.reserve(static_cast<size_t>(capacity));
     _pathScratch.assign(kCrowdMaxPath, 0);
-    _maxRadius = maxRadius;
     _placementExtent[0] = maxRadius * 2.0f;
     _placementExtent[1] = maxRadius * 1.5f;
     _placementExtent[2] = maxRadius * 2.0f;
@@ -70,7 +71,7 @@ bool Crowd::Init(int capacity, float maxRadius, const dtNavMesh* mesh) {
     _query.reset(dtAllocNavMeshQuery());
     if (!_query || dtStatusFailed(_query->init(mesh, kSearchNodes))) return false;
     _avoidance.reset(dtAllocObstacleAvoidanceQuery());
-    if (!_avoidance || !_avoidance->init(kCrowdMaxNeighbours, 8)) return false;
+    if (!_avoidance || !_avoidance->init(kCrowdMaxNeighbours, kBoundarySegments)) return false;
     // The usual weighing of velocities: stay near the desired one, keep some of the current one, pass
     // on one side rather than dither, and fear collisions within two and a half seconds.
     dtObstacleAvoidanceParams defaults{};

@@ -8,9 +8,9 @@
 // It is made for our surfaces: they never change under a crowd (a rebuild makes a new crowd and
 // puts the agents back on it), so nothing is re-validated frame by frame, and they have no off-mesh
 // links. Work that a steady walker does not need every frame is done less often: the corners ahead
-// are found afresh every few frames unless a corner or the end is near, the walls around an agent are
-// gathered only when it has to weigh its steps, and an agent that neither moves nor is moved skips
-// the walk along the surface.
+// are found afresh every few frames unless a corner is near, an agent with someone in its way weighs
+// its steps on one frame in a few, the walls around it are gathered only when it weighs them, and an
+// agent that stays within one level polygon skips the walk along the surface.
 #include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -104,15 +104,12 @@ public:
     void RemoveAgent(int index);
     CrowdAgent* Agent(int index);
     const CrowdAgent* Agent(int index) const;
-    int Capacity() const { return _capacity; }
 
     // The path is planned at the next update.
     bool RequestMoveTarget(int index, dtPolyRef ref, const float* position);
     void ResetMoveTarget(int index);
 
     void Update(float dt);
-
-    const dtQueryFilter& Filter() const { return _filter; }
 
 private:
     void PlanPath(CrowdAgent& ag);
@@ -129,7 +126,6 @@ private:
     std::unique_ptr<CrowdAgent[]> _agents;
     int _capacity = 0;
     std::vector<int> _active;  // indices of the active agents, kept sorted by x for the neighbour sweep
-    float _maxRadius = 0;
     const dtNavMesh* _mesh = nullptr;
     // By polygon of the first tile: the height of a polygon that is level throughout, NaN otherwise.
     std::vector<float> _flatHeight;

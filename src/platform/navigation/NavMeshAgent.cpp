@@ -31,7 +31,7 @@ constexpr float kTurnMinSpeed = 0.1f;
 // and walkers' headings waver that much from frame to frame as others push them.
 constexpr float kFacingTolerance = 0.99996f;
 
-// Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already beside it.
+// Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already touching it.
 // Sampling velocities around the neighbours is most of a crowd's frame, and an agent with nobody in
 // its way would only pick its own desired velocity after it (walls are kept off by its path and the
 // surface). Both the walked and the desired velocities of either side are tried, so an agent about to
@@ -191,9 +191,9 @@ void NavMeshAgent::PushParameters() {
     navdetail::Crowd* crowd = rt->crowd.get();
     navdetail::CrowdAgent* ag = crowd->Agent(_index);
     navdetail::CrowdAgentParams p;
-    // The crowd searches for neighbours and walls over a range that grows with the radius, in a grid
-    // sized for its widest agent: an agent wider than that would make every frame slower without
-    // bound, so it walks as wide as the crowd allows.
+    // The crowd searches for neighbours and walls over a range that grows with the radius, and every
+    // agent meets all those within the widest range: an agent wider than the crowd makes room for
+    // would make every frame slower without bound, so it walks as wide as the crowd allows.
     float crowdRadius = _radius;
     if (crowdRadius > rt->crowdRadius) {
         if (!_radiusReported) {

@@ -102,8 +102,8 @@ void NavMeshSurface::BuildNavMesh() {
     bool ok = navdetail::BuildNavMesh(config, boxes, *runtime, error);
     if (ok) {
         runtime->crowd = std::make_unique<navdetail::Crowd>();
-        // The crowd's grid and placement box are sized by its widest agent; agents may be wider than
-        // the type, so leave room.
+        // The crowd's search ranges and placement box are sized by its widest agent; agents may be
+        // wider than the type, so leave room.
         const float widest = type.CrowdRadius();
         const int capacity = Clamp(maxAgents, 1, kMaxAgentsLimit);
         if (capacity != maxAgents)

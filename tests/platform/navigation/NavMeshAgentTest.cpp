@@ -277,9 +277,9 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApart) {
     EXPECT_LT(Flat(Pos(b), {-6, 0, 0}), 0.3f);
 }
 
-// Alone on open floor, a walker takes its last stretch as briskly as it did when it weighed every
-// step: the crowd slows it in step with the distance left, and creeping in on that slowing alone
-// takes a good part of a second longer at every place it goes to.
+// Alone on open floor, a walker takes its last metre briskly: it brakes only as hard as it needs to
+// stop at its place. Slowing in step with the distance left instead creeps in over a good part of a
+// second longer at every place it goes to.
 TEST_F(NavMeshAgentTest, ALoneWalkerTakesItsLastMetreBriskly) {
     Floor(40, 10);
     Surface();
@@ -581,9 +581,9 @@ TEST_F(NavMeshAgentTest, SeparateSurfacesPerAgentTypeSeeOnlyTheirModifiers) {
         << "the bollards cut the cars' road";
 }
 
-// A crowd searches for neighbours and walls over a range that grows with an agent's radius, in a
-// grid made for its widest agent: an agent set far wider walks as wide as the crowd allows (said
-// once), so that one agent cannot make every frame slower without bound.
+// A crowd searches for neighbours and walls over a range that grows with an agent's radius, and
+// every agent meets all those within the widest range: an agent set far wider walks as wide as the
+// crowd allows (said once), so that one agent cannot make every frame slower without bound.
 TEST_F(NavMeshAgentTest, AnAgentWiderThanItsCrowdAllowsWalksAsWideAsItAllowsAndIsToldOnce) {
     testing_support::LogCapture log;
     Floor(12, 12);

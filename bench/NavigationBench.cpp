@@ -93,15 +93,15 @@ void RunCrowd(benchmark::State& state, float wideRadius) {
     }
     if (wideRadius > 0) dispatcher.agents.front()->SetRadius(wideRadius);
     engine.StepFrames(120);  // everyone under way
+    // Trips begun per agent over one minute of walking (60 frames a second), the same minute however
+    // many frames the timing takes: a crowd that got cheaper by walking worse would show here.
     const int tripsBefore = dispatcher.trips;
+    engine.StepFrames(3600);
+    const double tripsPerAgentMinute = static_cast<double>(dispatcher.trips - tripsBefore) / count;
     for (auto _ : state) engine.Step();
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["trips"] = dispatcher.trips;
-    // Trips begun per agent and minute of walking (60 frames a second): a crowd that got cheaper by
-    // walking worse would show here.
-    if (state.iterations() > 0)
-        state.counters["trips_per_agent_minute"] = static_cast<double>(dispatcher.trips - tripsBefore) *
-                                                   3600.0 / static_cast<double>(state.iterations()) / count;
+    state.counters["trips_per_agent_minute"] = tripsPerAgentMinute;
     state.counters["build_ms"] = surface.LastBuildMilliseconds();
 }
 

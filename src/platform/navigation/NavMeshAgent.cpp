@@ -24,29 +24,30 @@ constexpr float kArrivalTolerance = 0.05f;
 // nothing a hair before it (the crowd drops tiny speeds), and the agent stands there for ever with
 // its trip never ending: a queue waiting for its arrival stops serving.
 constexpr float kBrakeOvershoot = 0.02f;
-// How often a walking agent has the crowd find the corners ahead afresh, in frames, when it is far
-// from the next one; it heads for the ones it has in between. Sooner when it nears a corner.
-constexpr int kCornerRefreshFrames = 8;
-static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "held paths store polygon references");
 // Slower than this (units per second) an agent keeps its facing: standing or arriving agents would
 // otherwise spin on the smallest push.
 constexpr float kTurnMinSpeed = 0.1f;
+// Facing within half a degree of the way it walks is facing it: a turn that small does not show,
+// and walkers' headings waver that much from frame to frame as others push them.
+constexpr float kFacingTolerance = 0.99996f;
 
-// Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already beside it.
+// Whether `ag` has a neighbour it could walk into within `horizon` seconds, or one already touching it.
 // Sampling velocities around the neighbours is most of a crowd's frame, and an agent with nobody in
 // its way would only pick its own desired velocity after it (walls are kept off by its path and the
 // surface). Both the walked and the desired velocities of either side are tried, so an agent about to
 // turn towards someone, or someone about to set off, counts; the neighbours are those the crowd found
 // last frame, within the agent's query range, so a newcomer is seen one frame after it comes in range.
-bool NeighbourInTheWay(dtCrowd& crowd, const dtCrowdAgent& ag, float horizon) {
+bool NeighbourInTheWay(const navdetail::Crowd& crowd, const navdetail::CrowdAgent& ag, float horizon) {
     for (int n = 0; n < ag.nneis; ++n) {
-        const dtCrowdAgent* other = crowd.getAgent(ag.neis[n].idx);
-        if (!other || !other->active) continue;
+        const navdetail::CrowdAgent* other = crowd.Agent(ag.neis[n].index);
+        if (!other) continue;
         const Vec2 p{other->npos[0] - ag.npos[0], other->npos[2] - ag.npos[2]};
         // A margin over touching: the avoidance keeps a gap, and the neighbour may drift sideways.
         const float reach = 1.5f * (ag.params.radius + other->params.radius);
         const float c = glm::dot(p, p) - reach * reach;
-        if (c <= 0) return true;
+        // Touching, or nearly: pushed apart this frame whichever way either walks.
+        const float touch = ag.params.radius + other->params.radius + 0.1f;
+        if (glm::dot(p, p) <= touch * touch) return true;
         const Vec2 mine[] = {{ag.vel[0], ag.vel[2]}, {ag.dvel[0], ag.dvel[2]}};
         const Vec2 theirs[] = {{other->vel[0], other->vel[2]}, {other->dvel[0], other->dvel[2]}};
         for (const Vec2& vm : mine) {
@@ -56,6 +57,7 @@ bool NeighbourInTheWay(dtCrowd& crowd, const dtCrowdAgent& ag, float horizon) {
                 const float b = glm::dot(p, w);
                 if (b <= 0) continue;  // moving apart
                 const float a = glm::dot(w, w);
+                if (c <= 0) return true;  // within reach and closing
                 const float disc = b * b - a * c;
                 if (disc >= 0 && (b - std::sqrt(disc)) < horizon * a) return true;
             }
@@ -145,11 +147,10 @@ void NavMeshAgent::Detach() {
     NavMeshSurface* surface = _surface.Get();
     navdetail::NavMeshRuntime* rt = surface ? surface->Runtime() : nullptr;
     if (_index >= 0 && rt && rt->crowd) {
-        rt->crowd->removeAgent(_index);
+        rt->crowd->RemoveAgent(_index);
         --rt->agentCount;
     }
     _index = -1;
-    _coasting = false;
     _surface.Reset();
 }
 
@@ -171,15 +172,12 @@ NavMeshAgent::Placement NavMeshAgent::Place(Vec3 position) {
     Vec3 onMesh;
     if (!surface->SamplePosition(position, onMesh)) return Placement::OffSurface;
     if (_index >= 0) {
-        rt->crowd->removeAgent(_index);
+        rt->crowd->RemoveAgent(_index);
         --rt->agentCount;
     }
     _brakeSpeed = kInfinity;
     _tailValid = false;
-    _coasting = false;  // a fresh crowd agent: nothing held to put back
-    _cornerAge = 0;
-    dtCrowdAgentParams params{};
-    _index = rt->crowd->addAgent(Ptr(onMesh), &params);
+    _index = rt->crowd->AddAgent(Ptr(onMesh), navdetail::CrowdAgentParams{});
     if (_index < 0) return Placement::CrowdFull;  // the count above keeps this from happening
     ++rt->agentCount;
     PushParameters();
@@ -190,11 +188,12 @@ NavMeshAgent::Placement NavMeshAgent::Place(Vec3 position) {
 
 void NavMeshAgent::PushParameters() {
     navdetail::NavMeshRuntime* rt = _surface->Runtime();
-    dtCrowd* crowd = rt->crowd.get();
-    dtCrowdAgentParams p{};
-    // The crowd searches for neighbours and walls over a range that grows with the radius, in a grid
-    // sized for its widest agent: an agent wider than that would make every frame slower without
-    // bound, so it walks as wide as the crowd allows.
+    navdetail::Crowd* crowd = rt->crowd.get();
+    navdetail::CrowdAgent* ag = crowd->Agent(_index);
+    navdetail::CrowdAgentParams p;
+    // The crowd searches for neighbours and walls over a range that grows with the radius, and every
+    // agent meets all those within the widest range: an agent wider than the crowd makes room for
+    // would make every frame slower without bound, so it walks as wide as the crowd allows.
     float crowdRadius = _radius;
     if (crowdRadius > rt->crowdRadius) {
         if (!_radiusReported) {
@@ -216,28 +215,24 @@ void NavMeshAgent::PushParameters() {
     p.pathOptimizationRange = radius * 30.0f;
     // The more important an agent, the less it steps aside itself: the others do.
     p.separationWeight = 4.0f * static_cast<float>(_avoidancePriority + 1) / 100.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    // Separation pushes away from every neighbour within the query range, while the crowd slows an
-    // agent down as it nears its end: close to its place, beside others standing at theirs (a queue),
-    // the push wins and it settles short for ever. So agents keep apart on the way, and on the last
+    p.flags = navdetail::kCrowdAnticipateTurns | navdetail::kCrowdOptimizeVisibility |
+              navdetail::kCrowdOptimizeTopology;
+    // Separation pushes away from every neighbour within the query range, while the agent brakes as
+    // it nears its end: close to its place, beside others standing at theirs (a queue), the push wins
+    // and it settles short for ever. So agents keep apart on the way, and on the last
     // stretch only avoid the others, which still keeps them from walking into anyone.
     const bool lastStretch = _state == State::Following && _reachesEnd && _remaining < p.collisionQueryRange;
-    if (!lastStretch) p.updateFlags |= DT_CROWD_SEPARATION;
+    if (!lastStretch) p.flags |= navdetail::kCrowdSeparation;
     if (_obstacleAvoidanceType != ObstacleAvoidanceType::None) {
-        p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
-        const float horizon = crowd->getObstacleAvoidanceParams(p.obstacleAvoidanceType)->horizTime;
-        // Within two radii of its end the crowd slows an agent in step with the distance left, and
-        // there it weighs its steps even alone: the weighing eases that slowing (it also favours the
-        // velocity the agent has), and without it a walker creeps into its place about a third of a
-        // second later, which a player sees in every queue and at every counter. A stopped agent may
-        // not move, so there is nothing to weigh.
-        const bool slowing = _state == State::Following && _reachesEnd && _remaining < 2.0f * crowdRadius;
-        if (!_isStopped && (slowing || NeighbourInTheWay(*crowd, *crowd->getAgent(_index), horizon)))
-            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.avoidanceQuality = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
+        const float horizon = crowd->AvoidanceParams(p.avoidanceQuality).horizTime;
+        // A stopped agent may not move, nor one without a trip (standing in a queue, say), so there is
+        // nothing to weigh.
+        const bool onATrip = _state == State::Pending || _state == State::Following;
+        if (onATrip && !_isStopped && NeighbourInTheWay(*crowd, *ag, horizon))
+            p.flags |= navdetail::kCrowdObstacleAvoidance;
     }
-    p.queryFilterType = 0;
-    p.userData = this;
-    crowd->updateAgentParameters(_index, &p);
+    ag->params = p;
 }
 
 // ---- Trips --------------------------------------------------------------------------------------
@@ -250,7 +245,7 @@ bool NavMeshAgent::RequestDestination() {
                                                   &ref, onMesh)) ||
         ref == 0)
         return false;
-    if (!rt->crowd->requestMoveTarget(_index, ref, onMesh)) return false;
+    if (!rt->crowd->RequestMoveTarget(_index, ref, onMesh)) return false;
     _destination = ToVec3(onMesh);
     _state = State::Pending;
     _partial = false;
@@ -278,7 +273,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
 }
 
 void NavMeshAgent::ResetPath() {
-    if (_index >= 0) _surface->Runtime()->crowd->resetMoveTarget(_index);
+    if (_index >= 0) _surface->Runtime()->crowd->ResetMoveTarget(_index);
     _state = State::None;
     _brakeSpeed = kInfinity;
 }
@@ -304,16 +299,16 @@ bool NavMeshAgent::Warp(Vec3 position) {
 
 float NavMeshAgent::WalkingRadius() const {
     if (_index < 0) return _radius;
-    return _surface->Runtime()->crowd->getAgent(_index)->params.radius;
+    return _surface->Runtime()->crowd->Agent(_index)->params.radius;
 }
 
 Vec3 NavMeshAgent::Velocity() const {
     if (_index < 0) return Vec3{0};
-    return ToVec3(_surface->Runtime()->crowd->getAgent(_index)->vel);
+    return ToVec3(_surface->Runtime()->crowd->Agent(_index)->vel);
 }
 
 float NavMeshAgent::CornerDistance(bool& reachesEnd, Vec3& lastCorner) const {
-    const dtCrowdAgent* ag = _surface->Runtime()->crowd->getAgent(_index);
+    const navdetail::CrowdAgent* ag = _surface->Runtime()->crowd->Agent(_index);
     Vec3 from = ToVec3(ag->npos);
     if (ag->ncorners == 0) {
         reachesEnd = true;
@@ -347,7 +342,7 @@ float NavMeshAgent::RemainingDistance() const {
     // Beyond the corners in view: the straight path along the whole corridor, from the last corner in
     // view on.
     navdetail::NavMeshRuntime* rt = _surface->Runtime();
-    const dtCrowdAgent* ag = rt->crowd->getAgent(_index);
+    const navdetail::CrowdAgent* ag = rt->crowd->Agent(_index);
     int count = 0;
     const Vec3 end = ToVec3(ag->corridor.getTarget());
     if (dtStatusFailed(rt->query->findStraightPath(
@@ -397,96 +392,12 @@ void NavMeshAgent::BeforeCrowdUpdate(float dt) {
         _brakeSpeed = std::sqrt(2.0f * _acceleration * left);
     }
     PushParameters();
-    StartCoasting(dt);
-}
-
-void NavMeshAgent::StartCoasting(float dt) {
-    if (_index < 0) return;
-    navdetail::NavMeshRuntime* rt = _surface->Runtime();
-    dtCrowdAgent* ag = rt->crowd->getEditableAgent(_index);
-    const bool steady = _state == State::Following && ag->state == DT_CROWDAGENT_STATE_WALKING &&
-                        ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan &&
-                        ag->ncorners > 0 && ag->corridor.getPathCount() > 0 &&
-                        !(ag->cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) && ag->params.maxSpeed > 0;
-    if (!steady || _cornerAge + 1 >= kCornerRefreshFrames) return;
-    // Far enough from the next corner that it cannot be reached (nor the slowing down for the end
-    // begin) before the corners are found again, however it is pushed.
-    const Vec2 position{ag->npos[0], ag->npos[2]};
-    const Vec2 toCorner = Vec2{ag->cornerVerts[0], ag->cornerVerts[2]} - position;
-    const float reach = ag->params.maxSpeed * dt * static_cast<float>(kCornerRefreshFrames + 1) +
-                        3.0f * ag->params.radius + 0.1f;
-    const float cornerDistance = glm::length(toCorner);
-    if (cornerDistance <= reach) return;
-
-    // The same lead-in to the turn after the next corner as the crowd's own steering, so that frames
-    // which head for kept corners and frames which find them afresh steer alike: the heading swings
-    // away from the leg after the corner by half the distance to it.
-    const int next = std::min(1, ag->ncorners - 1);
-    Vec2 toNext = Vec2{ag->cornerVerts[next * 3], ag->cornerVerts[next * 3 + 2]} - position;
-    const float nextDistance = glm::length(toNext);
-    if (nextDistance > 0.001f) toNext /= nextDistance;
-    Vec2 heading = toCorner - toNext * (cornerDistance * 0.5f);
-    const float headingLength = glm::length(heading);
-    if (headingLength < 1e-4f) return;
-    heading *= ag->params.maxSpeed / headingLength;
-
-    const int count = ag->corridor.getPathCount();
-    if (_heldPath.capacity() < navdetail::kMaxCrowdPath) _heldPath.reserve(navdetail::kMaxCrowdPath);
-    _heldPath.assign(ag->corridor.getPath(), ag->corridor.getPath() + count);
-    _heldTarget = ToVec3(ag->corridor.getTarget());
-    _heldMoveTarget = ToVec3(ag->targetPos);
-    _heldMoveTargetRef = ag->targetRef;
-    _heldPosition = ToVec3(ag->npos);
-    _heldPartial = ag->partial;
-    // Steered by velocity, the crowd neither finds corners nor checks the path for this step; it
-    // drops the corridor to the polygon the agent ends on, which StopCoasting puts back.
-    ag->targetState = DT_CROWDAGENT_TARGET_VELOCITY;
-    ag->targetRef = 0;
-    ag->targetPos[0] = heading.x;
-    ag->targetPos[1] = 0;
-    ag->targetPos[2] = heading.y;
-    _coasting = true;
-}
-
-void NavMeshAgent::StopCoasting() {
-    navdetail::NavMeshRuntime* rt = _surface->Runtime();
-    dtCrowdAgent* ag = rt->crowd->getEditableAgent(_index);
-    _coasting = false;
-    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
-    ag->targetRef = _heldMoveTargetRef;
-    ag->targetPos[0] = _heldMoveTarget.x;
-    ag->targetPos[1] = _heldMoveTarget.y;
-    ag->targetPos[2] = _heldMoveTarget.z;
-    ag->partial = _heldPartial;
-    ++_cornerAge;
-    // Usually the agent ends on a polygon of its path: the path from there on is the rest of it.
-    const dtPolyRef first = ag->corridor.getFirstPoly();
-    const dtPolyRef* held = reinterpret_cast<const dtPolyRef*>(_heldPath.data());
-    const int count = static_cast<int>(_heldPath.size());
-    for (int i = 0; i < count; ++i) {
-        if (held[i] != first) continue;
-        ag->corridor.setCorridor(Ptr(_heldTarget), held + i, count - i);
-        return;
-    }
-    // Pushed off it: walk the path from where the step began to where the agent stands, which joins
-    // the polygons it crossed onto the path.
-    const Vec3 standing = ToVec3(ag->npos);
-    ag->corridor.reset(held[0], Ptr(_heldPosition));
-    ag->corridor.setCorridor(Ptr(_heldTarget), held, count);
-    ag->corridor.movePosition(Ptr(standing), rt->query.get(), &rt->filter);
-    for (int k = 0; k < 3; ++k) ag->npos[k] = ag->corridor.getPos()[k];
-    _cornerAge = kCornerRefreshFrames;  // find the corners afresh next frame
 }
 
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
     if (_index < 0) return;
-    if (_coasting) {
-        StopCoasting();
-    } else {
-        _cornerAge = 0;
-    }
-    dtCrowd* crowd = _surface->Runtime()->crowd.get();
-    const dtCrowdAgent* ag = crowd->getAgent(_index);
+    navdetail::Crowd* crowd = _surface->Runtime()->crowd.get();
+    const navdetail::CrowdAgent* ag = crowd->Agent(_index);
 
     Transform& t = GetTransform();
     t.SetPosition(ToVec3(ag->npos));
@@ -494,7 +405,7 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
 
     if (_state == State::Pending || _state == State::Following) {
         switch (ag->targetState) {
-            case DT_CROWDAGENT_TARGET_VALID:
+            case navdetail::CrowdTarget::Valid:
                 if (_state == State::Pending || _partial != ag->partial) {
                     _partial = ag->partial;
                     const Vec3 end = ToVec3(ag->corridor.getTarget());
@@ -509,15 +420,14 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
                 }
                 _state = State::Following;
                 break;
-            case DT_CROWDAGENT_TARGET_FAILED:
-            case DT_CROWDAGENT_TARGET_NONE:
+            case navdetail::CrowdTarget::Failed:
+            case navdetail::CrowdTarget::None:
                 log::Debug("navigation: agent '{}' found no path to ({}, {}, {})", GetSceneObject().Name(),
                            _destination.x, _destination.y, _destination.z);
                 _state = State::None;
                 break;
-            default:
-                // Planning. A re-plan of a path being followed keeps following the old one meanwhile.
-                if (!ag->targetReplan) _state = State::Pending;
+            case navdetail::CrowdTarget::Requesting:
+                _state = State::Pending;  // planned in the crowd's next step
                 break;
         }
     }
@@ -527,7 +437,7 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
         const float arrival = std::max(_stoppingDistance, kArrivalTolerance);
         // The corners in view are a lower bound of the way left: only when they are short can it be over.
         if (_remaining <= arrival && (_reachesEnd || RemainingDistance() <= arrival)) {
-            crowd->resetMoveTarget(_index);
+            crowd->ResetMoveTarget(_index);
             _state = State::Arrived;
             _brakeSpeed = kInfinity;
         }
@@ -535,8 +445,14 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
 
     if (_updateRotation && _angularSpeed > 0) {
         const Vec3 v{ag->vel[0], 0.0f, ag->vel[2]};
-        if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed)
-            t.SetRotation(RotateTowards(t.Rotation(), LookRotation(v), _angularSpeed * dt));
+        const float speedSquared = glm::dot(v, v);
+        if (speedSquared > kTurnMinSpeed * kTurnMinSpeed) {
+            // Walking straight on (most frames), it already faces that way, upright.
+            const Quat facing = t.Rotation();
+            const Vec3 heading = v / std::sqrt(speedSquared);
+            if (glm::dot(Forward(facing), heading) < kFacingTolerance || Up(facing).y < kFacingTolerance)
+                t.SetRotation(RotateTowards(facing, LookRotation(v), _angularSpeed * dt));
+        }
     }
 }
 

@@ -9,9 +9,7 @@
 // it cannot reach becomes the nearest point it can reach. Disabling the component takes the agent out
 // of the crowd; enabling puts it back where its object is. Moving the object by hand moves the agent
 // there, like a Warp that keeps the destination.
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -102,8 +100,6 @@ private:
     void Detach();
     void BeforeCrowdUpdate(float dt);
     void AfterCrowdUpdate(float dt);
-    void StartCoasting(float dt);
-    void StopCoasting();
     Placement Place(Vec3 position);  // (re)adds to the crowd at the nearest surface point
     void PushParameters();
     bool RequestDestination();
@@ -140,18 +136,6 @@ private:
     mutable float _tailLength = 0;
     float _brakeSpeed = kInfinity;
     bool _radiusReported = false;  // wider than its crowd makes room for: said once
-    // Finding the corners ahead is the costliest part of following a path. Far from the next corner
-    // they cannot change much in a few frames, so on most frames the agent heads for the corners it
-    // has ("coasting": the crowd steers it by velocity) and keeps its path aside, put back after the
-    // step. `_cornerAge` counts the frames since the crowd last found them.
-    int _cornerAge = 0;
-    bool _coasting = false;
-    std::vector<std::uint32_t> _heldPath;  // the corridor's polygons
-    Vec3 _heldTarget{0};                   // the corridor's end
-    Vec3 _heldMoveTarget{0};               // the crowd's move target, and its polygon
-    std::uint32_t _heldMoveTargetRef = 0;
-    Vec3 _heldPosition{0};
-    bool _heldPartial = false;
 };
 
 }  // namespace platform

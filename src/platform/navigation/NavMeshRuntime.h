@@ -2,7 +2,6 @@
 // Internal to the navigation module: the Detour side of one built surface — the navigation mesh, a
 // query object for our own look-ups, and the crowd that moves its agents. Only the module's .cpp
 // files include this, so Recast and Detour never reach the rest of the engine or the game.
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/navigation/Crowd.h"
 
 namespace platform::navdetail {
 
@@ -19,13 +19,10 @@ inline constexpr unsigned short kWalkFlag = 1;
 // Longest path (in polygons) and straight path (in corners) our own queries look at.
 inline constexpr int kMaxPathPolys = 256;
 inline constexpr int kMaxStraightPath = 64;
-// The longest corridor (in polygons) a crowd keeps for an agent.
-inline constexpr int kMaxCrowdPath = 256;
 
 struct MeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 };
 
 // One closed box to rasterize: its world corners (NavMeshModifier::WorldCorners order).
@@ -46,7 +43,7 @@ struct BuildConfig {
 struct NavMeshRuntime {
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, MeshDeleter> query;
-    std::unique_ptr<dtCrowd, MeshDeleter> crowd;
+    std::unique_ptr<Crowd> crowd;
     dtQueryFilter filter;
     int polygonCount = 0;
     // What the crowd was made for: how many agents, and the widest one (agents are narrowed to it,

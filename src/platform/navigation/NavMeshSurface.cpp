@@ -101,9 +101,9 @@ void NavMeshSurface::BuildNavMesh() {
     std::string error;
     bool ok = navdetail::BuildNavMesh(config, boxes, *runtime, error);
     if (ok) {
-        runtime->crowd.reset(dtAllocCrowd());
-        // The crowd's grid and placement box are sized by its widest agent; agents may be wider than
-        // the type, so leave room.
+        runtime->crowd = std::make_unique<navdetail::Crowd>();
+        // The crowd's search ranges and placement box are sized by its widest agent; agents may be
+        // wider than the type, so leave room.
         const float widest = type.CrowdRadius();
         const int capacity = Clamp(maxAgents, 1, kMaxAgentsLimit);
         if (capacity != maxAgents)
@@ -111,16 +111,16 @@ void NavMeshSurface::BuildNavMesh() {
                       GetSceneObject().Name(), maxAgents, capacity);
         runtime->capacity = capacity;
         runtime->crowdRadius = widest;
-        if (!runtime->crowd || !runtime->crowd->init(capacity, widest, runtime->mesh.get())) {
+        if (!runtime->crowd->Init(capacity, widest, runtime->mesh.get())) {
             error = "the crowd could not be made";
             ok = false;
         } else {
-            dtObstacleAvoidanceParams params = *runtime->crowd->getObstacleAvoidanceParams(0);
-            for (int i = 0; i < 4; ++i) {
+            dtObstacleAvoidanceParams params = runtime->crowd->AvoidanceParams(0);
+            for (int i = 0; i < navdetail::kCrowdAvoidanceQualities; ++i) {
                 params.adaptiveDivs = kQualities[i].divisions;
                 params.adaptiveRings = kQualities[i].rings;
                 params.adaptiveDepth = kQualities[i].depth;
-                runtime->crowd->setObstacleAvoidanceParams(i, &params);
+                runtime->crowd->SetAvoidanceParams(i, params);
             }
         }
     }

@@ -86,7 +86,7 @@ void NavigationSystem::Tick(float dt) {
     for (NavMeshAgent* a : _agents) a->BeforeCrowdUpdate(dt);
     for (NavMeshSurface* s : _surfaces) {
         navdetail::NavMeshRuntime* rt = s->Runtime();
-        if (rt && rt->crowd) rt->crowd->update(dt, nullptr);
+        if (rt && rt->crowd) rt->crowd->Update(dt);
     }
     for (NavMeshAgent* a : _agents) a->AfterCrowdUpdate(dt);
 }

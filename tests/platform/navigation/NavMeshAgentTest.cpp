@@ -277,9 +277,9 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApart) {
     EXPECT_LT(Flat(Pos(b), {-6, 0, 0}), 0.3f);
 }
 
-// Alone on open floor, a walker takes its last stretch as briskly as it did when it weighed every
-// step: the crowd slows it in step with the distance left, and creeping in on that slowing alone
-// takes a good part of a second longer at every place it goes to.
+// Alone on open floor, a walker takes its last metre briskly: it brakes only as hard as it needs to
+// stop at its place. Slowing in step with the distance left instead creeps in over a good part of a
+// second longer at every place it goes to.
 TEST_F(NavMeshAgentTest, ALoneWalkerTakesItsLastMetreBriskly) {
     Floor(40, 10);
     Surface();
@@ -347,6 +347,64 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+// Eight walkers on a circle each sent to the opposite point: they all meet in the middle at once,
+// each weighing its steps around several others. They keep clear of one another there, and every
+// one of them gets through to its place.
+TEST_F(NavMeshAgentTest, WalkersSwappingAcrossACircleKeepClearAndAllArrive) {
+    Floor(30, 30);
+    Surface();
+    constexpr int kWalkers = 8;
+    std::vector<NavMeshAgent*> walkers;
+    std::vector<Vec3> goals;
+    for (int i = 0; i < kWalkers; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / kWalkers;
+        const Vec3 from{8.0f * std::cos(angle), 0, 8.0f * std::sin(angle)};
+        walkers.push_back(&Agent("Walker " + std::to_string(i), from));
+        goals.push_back(-from);
+    }
+    for (int i = 0; i < kWalkers; ++i) ASSERT_TRUE(walkers[i]->SetDestination(goals[i]));
+    float closest = 1e9f;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return std::all_of(walkers.begin(), walkers.end(), [](NavMeshAgent* w) { return Arrived(*w); });
+        },
+        30.0f,
+        [&] {
+            for (int i = 0; i < kWalkers; ++i)
+                for (int j = i + 1; j < kWalkers; ++j)
+                    closest = std::min(closest, Flat(Pos(*walkers[i]), Pos(*walkers[j])));
+        }));
+    // Walkers who only bump and slide round one another come to a fifth inside touching; weighing
+    // their steps keeps them from touching at all.
+    EXPECT_GT(closest, 2.0f * walkers[0]->Radius());
+    for (int i = 0; i < kWalkers; ++i) EXPECT_LT(Flat(Pos(*walkers[i]), goals[i]), 0.3f) << i;
+}
+
+// Over a slope the walker keeps to the ground's height; the level polygons at either end of the
+// walk, and the sloping ones between, each hold it at their own height.
+TEST_F(NavMeshAgentTest, AWalkerOverASlopeKeepsToTheGroundsHeight) {
+    // Level at y = 0 for x < -6, a slope rising 2 over the next 12, level at y = 2 beyond.
+    Floor(12, 8, {-12, 0, 0});
+    const float angle = std::atan2(2.0f, 12.0f);
+    Box("Slope", {0, 1.0f - 0.5f / std::cos(angle), 0}, {12.0f / std::cos(angle), 1, 8},
+        NavMeshArea::Walkable, {0, 0, glm::degrees(angle)});
+    Floor(12, 8, {12, 2, 0});
+    Surface();
+    NavMeshAgent& agent = Agent("Walker", {-16, 0, 0});
+    const Vec3 goal{16, 2, 0};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    float worst = 0;
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 20.0f,
+                         [&] {
+                             const Vec3 p = Pos(agent);
+                             const float ground = Clamp((p.x + 6.0f) / 6.0f, 0.0f, 2.0f);
+                             worst = std::max(worst, std::abs(p.y - ground));
+                         }));
+    EXPECT_LT(worst, 0.25f) << "off the ground by";
+    EXPECT_LT(Flat(Pos(agent), goal), 0.1f);
+    EXPECT_NEAR(Pos(agent).y, 2.0f, 0.05f) << "on the upper level";
+}
 
 // A queue: agents walking to places a little more than their width apart. Keeping apart from each
 // other must not hold them short of their places for ever.
@@ -523,9 +581,9 @@ TEST_F(NavMeshAgentTest, SeparateSurfacesPerAgentTypeSeeOnlyTheirModifiers) {
         << "the bollards cut the cars' road";
 }
 
-// A crowd searches for neighbours and walls over a range that grows with an agent's radius, in a
-// grid made for its widest agent: an agent set far wider walks as wide as the crowd allows (said
-// once), so that one agent cannot make every frame slower without bound.
+// A crowd searches for neighbours and walls over a range that grows with an agent's radius, and
+// every agent meets all those within the widest range: an agent set far wider walks as wide as the
+// crowd allows (said once), so that one agent cannot make every frame slower without bound.
 TEST_F(NavMeshAgentTest, AnAgentWiderThanItsCrowdAllowsWalksAsWideAsItAllowsAndIsToldOnce) {
     testing_support::LogCapture log;
     Floor(12, 12);

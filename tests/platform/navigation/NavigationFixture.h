@@ -1,6 +1,6 @@
 #pragma once
 // A headless world with navigation: boxes for ground and obstacles, a surface built over them, and
-// agents walked frame by frame through the real Recast/Detour crowd.
+// agents walked frame by frame through the navigation's crowd over real Recast/Detour meshes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,7 +21,8 @@ using namespace platform;
 class NavigationWorld : public testing_support::TestWorld {
 protected:
     NavigationWorld() {
-        AssetDatabase::Instance().Clear();  // the engine's systems (navigation among them) come with TestWorld
+        AssetDatabase::Instance()
+            .Clear();  // the engine's systems (navigation among them) come with TestWorld
     }
     ~NavigationWorld() override { AssetDatabase::Instance().Clear(); }
 

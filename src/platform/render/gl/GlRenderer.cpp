@@ -44,6 +44,9 @@ constexpr int kSettledAfterFrames = 300;
 // Newly settled casters join the kept map at most this often; a moved one forces a redraw at once.
 constexpr int kSettledJoinEveryFrames = 300;
 constexpr int kMaxParticlesPerSystem = 256;
+// What lies no higher than this (metres) is ground: it takes its shadow from the coverage map, and as
+// a caster it leaves that map alone. Kerbs and anything one steps over stand above it.
+constexpr float kGroundTop = 0.06f;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");
 
 GLuint CompileShader(GLenum type, const char* source, std::string& error) {
@@ -146,8 +149,9 @@ struct Caster {
     uint64_t seenFrame = 0;
 };
 
-// A depth texture the mesh shader reads with one filtered comparison.
-void MakeShadowMap(GLuint& texture, GLuint& framebuffer, std::string& error) {
+// A depth texture the mesh shader reads with one filtered comparison, and beside it the ground's
+// coverage map.
+void MakeShadowMap(GLuint& texture, GLuint& coverage, GLuint& framebuffer, std::string& error) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     // Sixteen bits are a few millimetres over the light's depth range: half the memory to clear,
@@ -162,11 +166,19 @@ void MakeShadowMap(GLuint& texture, GLuint& framebuffer, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenTextures(1, &coverage);
+    glBindTexture(GL_TEXTURE_2D, coverage);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kShadowSize, kShadowSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, coverage, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         error += "the shadow map is unusable; ";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -228,14 +240,22 @@ void SetInstanceAttributes(GLuint instanceBuffer, size_t firstInstance) {
 
 struct GlRenderer::Impl {
     std::string error;
-    GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0, overlayProgram = 0;
+    GLuint meshProgram = 0, groundProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0,
+           overlayProgram = 0;
+    // The lit programs' uniforms, looked up once: [0] the mesh program, [1] the ground's.
+    struct LitUniforms {
+        GLint viewProjection, lightViewProjection, shadowMap, coverage, shadowBias, shadowStrength,
+            lightDirection, lightColor, skyColor, groundColor, cameraPosition, fogColor, fog;
+    } lit[2] = {};
+    GLint shadowLightViewProjection = -1, particleViewProjection = -1, particleRight = -1, particleUp = -1,
+          worldViewProjection = -1, overlayScreen = -1;
     MeshBuffers meshes[kDetails][kMeshKinds];
     StreamBuffer instanceStream, particleStream, worldStream, overlayStream;
     // The shadow map sampled this frame, and the kept one of the casters that stand still: the
     // frame's map is the kept one with the movers drawn on top (or the kept one itself, without
     // movers), so a still station costs no shadow pass.
-    GLuint shadowFramebuffer = 0, shadowTexture = 0;
-    GLuint keptFramebuffer = 0, keptTexture = 0;
+    GLuint shadowFramebuffer = 0, shadowTexture = 0, shadowCoverage = 0;
+    GLuint keptFramebuffer = 0, keptTexture = 0, keptCoverage = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLuint worldVao = 0, worldBuffer = 0;
     GLuint overlayVao = 0, overlayBuffer = 0;
@@ -246,6 +266,8 @@ struct GlRenderer::Impl {
     // Per-frame scratch, kept for its capacity.
     std::vector<MeshRenderer*> renderers;
     std::vector<Instance> batches[kDetails][kMeshKinds];
+    std::vector<Instance> groundBatches[kDetails][kMeshKinds];  // opaque things lying on the ground
+    size_t groundBatchStart[kDetails][kMeshKinds] = {};
     std::vector<Instance> shadowBatches[kMeshKinds];  // the movers
     size_t shadowBatchStart[kMeshKinds] = {};
     std::vector<Instance> keptBatches[kMeshKinds];  // every settled caster, for a redraw of the kept map
@@ -282,7 +304,7 @@ struct GlRenderer::Impl {
     Impl();
     ~Impl();
     void SetUpView(const Engine& engine, int width, int height, View& view);
-    enum class Pass { Opaque, Shadow, KeptShadow, Transparent };
+    enum class Pass { Opaque, Ground, Shadow, KeptShadow, Transparent };
     void GatherMeshes(const View& view, const glm::mat4& lightViewProjection, Vec3 lightDirection,
                       bool shadows);
     void DrawMeshes(const View& view, const glm::mat4& lightViewProjection, float shadowDepthRange,
@@ -293,16 +315,52 @@ struct GlRenderer::Impl {
     void DrawWorldUnlit(const Engine& engine, const View& view);
     void DrawOverlay(const Engine& engine, int width, int height);
     void DrawInstances(Pass pass);
-    void BindFonts(GLuint program);
+    void BindFonts();
 };
 
 GlRenderer::Impl::Impl() {
     meshProgram = LinkProgram(shaders::kMeshVertex, shaders::kMeshFragment, error);
+    groundProgram = LinkProgram(shaders::kMeshVertex, shaders::kGroundFragment, error);
     shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
     particleProgram = LinkProgram(shaders::kParticleVertex, shaders::kParticleFragment, error);
     worldProgram = LinkProgram(shaders::kWorldVertex, shaders::kWorldFragment, error);
     overlayProgram = LinkProgram(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
     if (!error.empty()) return;
+    for (int i = 0; i < 2; ++i) {
+        const GLuint p = i == 0 ? meshProgram : groundProgram;
+        const auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
+        lit[i] = {loc("uViewProjection"),
+                  loc("uLightViewProjection"),
+                  loc("uShadowMap"),
+                  loc("uCoverage"),
+                  loc("uShadowBias"),
+                  loc("uShadowStrength"),
+                  loc("uLightDirection"),
+                  loc("uLightColor"),
+                  loc("uSkyColor"),
+                  loc("uGroundColor"),
+                  loc("uCameraPosition"),
+                  loc("uFogColor"),
+                  loc("uFog")};
+    }
+    shadowLightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
+    particleViewProjection = glGetUniformLocation(particleProgram, "uViewProjection");
+    particleRight = glGetUniformLocation(particleProgram, "uCameraRight");
+    particleUp = glGetUniformLocation(particleProgram, "uCameraUp");
+    worldViewProjection = glGetUniformLocation(worldProgram, "uViewProjection");
+    overlayScreen = glGetUniformLocation(overlayProgram, "uScreen");
+    // Which texture unit each sampler reads is part of its program: set once.
+    for (int i = 0; i < 2; ++i) {
+        glUseProgram(i == 0 ? meshProgram : groundProgram);
+        glUniform1i(lit[i].shadowMap, 0);
+        glUniform1i(lit[i].coverage, 3);
+    }
+    for (GLuint p : {worldProgram, overlayProgram}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uFontRegular"), 1);
+        glUniform1i(glGetUniformLocation(p, "uFontBold"), 2);
+    }
+    glUseProgram(0);
 
     glGenBuffers(1, &instanceStream.name);
     for (int k = 0; k < kMeshKinds * kDetails; ++k) {
@@ -327,8 +385,8 @@ GlRenderer::Impl::Impl() {
         m.count = static_cast<GLsizei>(indices.size());
     }
 
-    MakeShadowMap(shadowTexture, shadowFramebuffer, error);
-    MakeShadowMap(keptTexture, keptFramebuffer, error);
+    MakeShadowMap(shadowTexture, shadowCoverage, shadowFramebuffer, error);
+    MakeShadowMap(keptTexture, keptCoverage, keptFramebuffer, error);
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &particleVao);
@@ -420,11 +478,12 @@ GlRenderer::Impl::~Impl() {
     const GLuint arrays[] = {particleVao, worldVao, overlayVao};
     glDeleteVertexArrays(3, arrays);
     glDeleteTextures(2, fontTextures);
-    glDeleteTextures(1, &shadowTexture);
+    const GLuint maps[] = {shadowTexture, shadowCoverage, keptTexture, keptCoverage};
+    glDeleteTextures(4, maps);
     glDeleteFramebuffers(1, &shadowFramebuffer);
-    glDeleteTextures(1, &keptTexture);
     glDeleteFramebuffers(1, &keptFramebuffer);
-    for (GLuint p : {meshProgram, shadowProgram, particleProgram, worldProgram, overlayProgram})
+    for (GLuint p :
+         {meshProgram, groundProgram, shadowProgram, particleProgram, worldProgram, overlayProgram})
         if (p) glDeleteProgram(p);
 }
 
@@ -502,6 +561,8 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
                                     Vec3 lightDirection, bool shadows) {
     for (auto& set : batches)
         for (auto& b : set) b.clear();
+    for (auto& set : groundBatches)
+        for (auto& b : set) b.clear();
     for (auto& b : shadowBatches) b.clear();
     for (auto& b : keptBatches) b.clear();
     settled.clear();
@@ -554,13 +615,22 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             casts = drop > 0 && seen.Holds(centre + lightDirection * drop, radius * 2);
         }
         if (!inView && !casts && !isSettled) continue;
+        // How high its top reaches: the centre plus the mesh's box, turned and scaled.
+        const Vec3 half = HalfExtents(static_cast<MeshKind>(kind));
+        const float top = centre.y + std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
+                          std::abs(model[2].y) * half.z;
+        const bool ground = top <= kGroundTop;
         Instance instance{model, c.ToVec4(), Vec4{0}};
         if (material && material->HasProperty(kEmissionId))
             instance.emission = material->GetVector(kEmissionId);
-        if (casts) shadowBatches[kind].push_back(instance);
-        if (isSettled) {
-            settled.emplace_back(caster, keptBatches[kind].size());
-            keptBatches[kind].push_back(instance);
+        if (casts || isSettled) {
+            // The shadow passes read no emission: its w says whether the caster covers the ground.
+            Instance shadow{model, Vec4{0}, Vec4{0, 0, 0, ground ? 1.0f : 0.0f}};
+            if (casts) shadowBatches[kind].push_back(shadow);
+            if (isSettled) {
+                settled.emplace_back(caster, keptBatches[kind].size());
+                keptBatches[kind].push_back(shadow);
+            }
         }
         if (!inView) continue;
         const float depth = glm::dot(centre - view.position, view.forward);
@@ -568,7 +638,7 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             transparent.push_back({depth, kind, instance});
         } else {
             const bool coarse = radius * 2 * view.pixelsPerUnit < kCoarseBelowPixels * std::max(depth, 0.1f);
-            batches[coarse ? 1 : 0][kind].push_back(instance);
+            (ground ? groundBatches : batches)[coarse ? 1 : 0][kind].push_back(instance);
         }
     }
     // A kept caster not seen unmoved this frame is gone, switched off or out of the light's view.
@@ -599,10 +669,11 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
     const auto depth = [&](const Instance& i) {
         return glm::dot(Vec3{i.model[3]} - view.position, view.forward);
     };
-    for (auto& set : batches)
-        for (auto& b : set)
-            std::sort(b.begin(), b.end(),
-                      [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
+    for (auto* sets : {&batches, &groundBatches})
+        for (auto& set : *sets)
+            for (auto& b : set)
+                std::sort(b.begin(), b.end(),
+                          [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
     // One buffer for the frame: the opaque batches, the movers' shadow batches, the kept map's when
     // it is redrawn, then the transparent ones back to front.
     instances.clear();
@@ -610,6 +681,8 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         for (int k = 0; k < kMeshKinds; ++k) {
             batchStart[d][k] = instances.size();
             instances.insert(instances.end(), batches[d][k].begin(), batches[d][k].end());
+            groundBatchStart[d][k] = instances.size();
+            instances.insert(instances.end(), groundBatches[d][k].begin(), groundBatches[d][k].end());
         }
     size_t shadowInstances = 0;
     for (int k = 0; k < kMeshKinds; ++k) {
@@ -647,9 +720,16 @@ void GlRenderer::Impl::DrawInstances(Pass pass) {
         }
         return;
     }
+    if (pass == Pass::Ground) {
+        for (int d = 0; d < kDetails; ++d)
+            for (int k = 0; k < kMeshKinds; ++k)
+                if (!groundBatches[d][k].empty())
+                    draw(meshes[d][k], groundBatchStart[d][k], groundBatches[d][k].size());
+        return;
+    }
     if (pass == Pass::Opaque) {
-        // Planes last: a floor lies under everything, and what stands on it then hides its pixels
-        // before they are shaded.
+        // Planes last (and the ground after them): a floor lies under everything, and what stands on
+        // it then hides its pixels before they are shaded.
         constexpr int kPlane = static_cast<int>(MeshKind::Plane);
         for (bool planes : {false, true})
             for (int d = 0; d < kDetails; ++d)
@@ -682,10 +762,13 @@ void GlRenderer::Impl::DrawCasters(const glm::mat4& lightViewProjection, Pass pa
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
-    glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(lightViewProjection));
+    glUniformMatrix4fv(shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_MIN);
     // Opaque casters only; a see-through object casts no shadow.
     DrawInstances(pass);
+    glBlendEquation(GL_FUNC_ADD);
+    glDisable(GL_BLEND);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
 }
@@ -694,7 +777,8 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
     if (redrawKept) {
         glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer);
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
         DrawCasters(lightViewProjection, Pass::KeptShadow);
     }
     bool movers = false;
@@ -704,33 +788,37 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
     // The frame's map starts as a copy of the kept one (same size and format: a plain copy).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
-    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize,
+                      GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     DrawCasters(lightViewProjection, Pass::Shadow);
 }
 
 void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewProjection,
                                   float shadowDepthRange, const Light* light, int width, int height) {
-    glUseProgram(meshProgram);
-    const auto loc = [&](const char* name) { return glGetUniformLocation(meshProgram, name); };
-    glUniformMatrix4fv(loc("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniformMatrix4fv(loc("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowsDrawn ? shadowCoverage : keptCoverage);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn ? shadowTexture : keptTexture);
-    glUniform1i(loc("uShadowMap"), 0);
-    glUniform1f(loc("uShadowBias"), 0.03f / shadowDepthRange);
     const Light& l = light ? *light : defaultLight;
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
     const platform::Color lc = l.GetColor();
-    glUniform1f(loc("uShadowStrength"), l.ShadowStrength());
-    glUniform3f(loc("uLightDirection"), direction.x, direction.y, direction.z);
-    glUniform3f(loc("uLightColor"), lc.r * l.Intensity(), lc.g * l.Intensity(), lc.b * l.Intensity());
-    glUniform3f(loc("uSkyColor"), l.SkyColor().r, l.SkyColor().g, l.SkyColor().b);
-    glUniform3f(loc("uGroundColor"), l.GroundColor().r, l.GroundColor().g, l.GroundColor().b);
-    glUniform3f(loc("uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    glUniform3f(loc("uFogColor"), view.background.r, view.background.g, view.background.b);
-    glUniform3f(loc("uFog"), l.FogStart(), l.FogEnd(), l.Fog() ? 1.0f : 0.0f);
+    // The ground's program first, so the mesh program is the one bound after.
+    for (int i : {1, 0}) {
+        const LitUniforms& v = lit[i];
+        glUseProgram(i == 0 ? meshProgram : groundProgram);
+        glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniformMatrix4fv(v.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glUniform1f(v.shadowBias, 0.03f / shadowDepthRange);
+        glUniform1f(v.shadowStrength, l.ShadowStrength());
+        glUniform3f(v.lightDirection, direction.x, direction.y, direction.z);
+        glUniform3f(v.lightColor, lc.r * l.Intensity(), lc.g * l.Intensity(), lc.b * l.Intensity());
+        glUniform3f(v.skyColor, l.SkyColor().r, l.SkyColor().g, l.SkyColor().b);
+        glUniform3f(v.groundColor, l.GroundColor().r, l.GroundColor().g, l.GroundColor().b);
+        glUniform3f(v.cameraPosition, view.position.x, view.position.y, view.position.z);
+        glUniform3f(v.fogColor, view.background.r, view.background.g, view.background.b);
+        glUniform3f(v.fog, l.FogStart(), l.FogEnd(), l.Fog() ? 1.0f : 0.0f);
+    }
 
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
@@ -741,6 +829,9 @@ void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewPr
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     DrawInstances(Pass::Opaque);
+    glUseProgram(groundProgram);
+    DrawInstances(Pass::Ground);
+    glUseProgram(meshProgram);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -831,11 +922,9 @@ void GlRenderer::Impl::DrawParticles(const Engine& engine, const View& view) {
     if (particles.empty()) return;
 
     glUseProgram(particleProgram);
-    glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProjection));
-    glUniform3f(glGetUniformLocation(particleProgram, "uCameraRight"), view.right.x, view.right.y,
-                view.right.z);
-    glUniform3f(glGetUniformLocation(particleProgram, "uCameraUp"), view.up.x, view.up.y, view.up.z);
+    glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3f(particleRight, view.right.x, view.right.y, view.right.z);
+    glUniform3f(particleUp, view.up.x, view.up.y, view.up.z);
     glBindVertexArray(particleVao);
     particleStream.Upload(GL_ARRAY_BUFFER, particles.data(), particles.size() * sizeof(ParticleInstance));
     glEnable(GL_BLEND);
@@ -848,14 +937,12 @@ void GlRenderer::Impl::DrawParticles(const Engine& engine, const View& view) {
 
 // ---- Trails and labels ----------------------------------------------------------------------------
 
-void GlRenderer::Impl::BindFonts(GLuint program) {
+void GlRenderer::Impl::BindFonts() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTextures[0]);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, fontTextures[1]);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(program, "uFontRegular"), 1);
-    glUniform1i(glGetUniformLocation(program, "uFontBold"), 2);
 }
 
 void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
@@ -929,9 +1016,8 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
     if (world.empty()) return;
 
     glUseProgram(worldProgram);
-    glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProjection));
-    BindFonts(worldProgram);
+    glUniformMatrix4fv(worldViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    BindFonts();
     glBindVertexArray(worldVao);
     worldStream.Upload(GL_ARRAY_BUFFER, world.data(), world.size() * sizeof(WorldVertex));
     glEnable(GL_BLEND);
@@ -959,9 +1045,8 @@ void GlRenderer::Impl::DrawOverlay(const Engine& engine, int width, int height) 
     stats.overlayQuads = static_cast<int>(overlay.size() / 6);
     if (overlay.empty()) return;
     glUseProgram(overlayProgram);
-    glUniform2f(glGetUniformLocation(overlayProgram, "uScreen"), static_cast<float>(width),
-                static_cast<float>(height));
-    BindFonts(overlayProgram);
+    glUniform2f(overlayScreen, static_cast<float>(width), static_cast<float>(height));
+    BindFonts();
     glBindVertexArray(overlayVao);
     overlayStream.Upload(GL_ARRAY_BUFFER, overlay.data(), overlay.size() * sizeof(OverlayVertex));
     glDisable(GL_DEPTH_TEST);

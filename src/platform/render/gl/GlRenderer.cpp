@@ -39,10 +39,11 @@ constexpr int kShadowSize = 1024;
 constexpr float kShadowReachStep = 4;  // metres
 // A caster that kept its place this many frames is drawn into the kept shadow map of what stands
 // still; until then it is redrawn every frame. Things that stop only for a moment (a worker between
-// two tables) are not worth a redraw of everything that stands still.
+// two tables) are not worth a redraw of the kept map.
 constexpr int kSettledAfterFrames = 300;
-// Newly settled casters join the kept map at most this often; a moved one forces a redraw at once.
-constexpr int kSettledJoinEveryFrames = 300;
+// Changes to the kept map are drawn again only where they are, up to this many regions a frame;
+// beyond that, or past half the map, all of it.
+constexpr int kMaxKeptRegions = 8;
 constexpr int kMaxParticlesPerSystem = 256;
 // What lies no higher than this (metres) is ground: it takes its shadow from the coverage map, and as
 // a caster it leaves that map alone. Kerbs and anything one steps over stand above it.
@@ -144,6 +145,7 @@ struct Caster {
     uint64_t id = 0;  // the renderer's instance id: a new renderer at the same address starts afresh
     glm::mat4 model{0};
     int kind = -1;
+    float radius = 0;
     int stillFrames = 0;
     bool kept = false;  // drawn into the kept shadow map as it stands
     uint64_t seenFrame = 0;
@@ -242,13 +244,17 @@ struct GlRenderer::Impl {
     std::string error;
     GLuint meshProgram = 0, groundProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0,
            overlayProgram = 0;
+    // The overlay's programs by what a run of quads needs: glyphs, plain shapes, anything.
+    enum OverlayKind { kOverlayGlyphs, kOverlayShapes, kOverlayAny, kOverlayKinds };
+    GLuint overlayPrograms[kOverlayKinds] = {};
+    GLint overlayScreen[kOverlayKinds] = {-1, -1, -1}, overlayFont = -1;
     // The lit programs' uniforms, looked up once: [0] the mesh program, [1] the ground's.
     struct LitUniforms {
         GLint viewProjection, lightViewProjection, shadowMap, coverage, shadowBias, shadowStrength,
             lightDirection, lightColor, skyColor, groundColor, cameraPosition, fogColor, fog;
     } lit[2] = {};
     GLint shadowLightViewProjection = -1, particleViewProjection = -1, particleRight = -1, particleUp = -1,
-          worldViewProjection = -1, overlayScreen = -1;
+          worldViewProjection = -1;
     MeshBuffers meshes[kDetails][kMeshKinds];
     StreamBuffer instanceStream, particleStream, worldStream, overlayStream;
     // The shadow map sampled this frame, and the kept one of the casters that stand still: the
@@ -275,10 +281,17 @@ struct GlRenderer::Impl {
     std::vector<std::pair<Caster*, size_t>> settled;  // and where in keptBatches[kind] it is
     std::unordered_map<const MeshRenderer*, Caster> casters;
     glm::mat4 keptLightViewProjection{0};
-    int keptCount = 0;
     bool keptValid = false;
-    uint64_t keptFrame = 0;
-    bool redrawKept = false;
+    bool redrawKept = false;  // the kept map changes this frame: all of it, or the regions below
+    bool redrawKeptAll = false;
+    // The sun's view moved along the map's plane by whole texels since the kept map was drawn: the
+    // map is moved by as much, and only the strips it uncovers are drawn again.
+    bool shadowShifted = false;
+    int shadowShift[2] = {0, 0};
+    struct Region {
+        int x0, y0, x1, y1;  // texels, the ends excluded
+    };
+    std::vector<Region> keptRegions;
     bool shadowsDrawn = false;  // whether the frame samples the movers' map or the kept one
     // Where the shadow map stands: its centre in the light's view, its reach and the light's direction.
     Vec3 shadowCentre{0}, shadowDirection{0};
@@ -324,7 +337,13 @@ GlRenderer::Impl::Impl() {
     shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
     particleProgram = LinkProgram(shaders::kParticleVertex, shaders::kParticleFragment, error);
     worldProgram = LinkProgram(shaders::kWorldVertex, shaders::kWorldFragment, error);
-    overlayProgram = LinkProgram(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
+    // The overlay's three programs from one source, told apart by a definition after the version.
+    const std::string version = "#version 330 core\n", overlay = shaders::kOverlayFragment;
+    overlayPrograms[kOverlayGlyphs] = LinkProgram(
+        shaders::kOverlayVertex, (version + shaders::kOverlayGlyphsDefine + overlay).c_str(), error);
+    overlayPrograms[kOverlayShapes] = LinkProgram(
+        shaders::kOverlayVertex, (version + shaders::kOverlayShapesDefine + overlay).c_str(), error);
+    overlayPrograms[kOverlayAny] = LinkProgram(shaders::kOverlayVertex, (version + overlay).c_str(), error);
     if (!error.empty()) return;
     for (int i = 0; i < 2; ++i) {
         const GLuint p = i == 0 ? meshProgram : groundProgram;
@@ -348,14 +367,16 @@ GlRenderer::Impl::Impl() {
     particleRight = glGetUniformLocation(particleProgram, "uCameraRight");
     particleUp = glGetUniformLocation(particleProgram, "uCameraUp");
     worldViewProjection = glGetUniformLocation(worldProgram, "uViewProjection");
-    overlayScreen = glGetUniformLocation(overlayProgram, "uScreen");
+    for (int i = 0; i < kOverlayKinds; ++i)
+        overlayScreen[i] = glGetUniformLocation(overlayPrograms[i], "uScreen");
+    overlayFont = glGetUniformLocation(overlayPrograms[kOverlayGlyphs], "uFont");
     // Which texture unit each sampler reads is part of its program: set once.
     for (int i = 0; i < 2; ++i) {
         glUseProgram(i == 0 ? meshProgram : groundProgram);
         glUniform1i(lit[i].shadowMap, 0);
         glUniform1i(lit[i].coverage, 3);
     }
-    for (GLuint p : {worldProgram, overlayProgram}) {
+    for (GLuint p : {worldProgram, overlayPrograms[kOverlayAny]}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uFontRegular"), 1);
         glUniform1i(glGetUniformLocation(p, "uFontBold"), 2);
@@ -482,8 +503,8 @@ GlRenderer::Impl::~Impl() {
     glDeleteTextures(4, maps);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteFramebuffers(1, &keptFramebuffer);
-    for (GLuint p :
-         {meshProgram, groundProgram, shadowProgram, particleProgram, worldProgram, overlayProgram})
+    for (GLuint p : {meshProgram, groundProgram, shadowProgram, particleProgram, worldProgram,
+                     overlayPrograms[0], overlayPrograms[1], overlayPrograms[2]})
         if (p) glDeleteProgram(p);
 }
 
@@ -569,10 +590,25 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
     transparent.clear();
     const Frustum seen(view.viewProjection);
     const Frustum lit(lightViewProjection);
-    // The kept map is redrawn when one of its casters moved or is gone, or when the light's view of
-    // it changed; a caster that settled joins it at the next redraw.
-    bool keptStale = !keptValid || keptLightViewProjection != lightViewProjection;
-    int keptSeen = 0;
+    // The kept map is drawn again where one of its casters moved from or went from, and where a
+    // caster that settled joins it; all of it when the light's view of it changed other than by a
+    // shift along its plane.
+    const bool lightMoved = keptLightViewProjection != lightViewProjection;
+    redrawKeptAll = !keptValid || (lightMoved && !shadowShifted);
+    keptRegions.clear();
+    const auto footprint = [&](const glm::mat4& model, float radius) {
+        if (redrawKeptAll) return;
+        const Vec4 clip = lightViewProjection * model[3];
+        const float texels = kShadowSize * 0.5f;
+        // Its bounding sphere in the map, with a texel for the filtered look-up around its edge.
+        const Vec3 row{lightViewProjection[0][0], lightViewProjection[1][0], lightViewProjection[2][0]};
+        const float r = radius * glm::length(row) * texels + 2;
+        const Region box{std::max(0, static_cast<int>(std::floor((clip.x + 1) * texels - r))),
+                         std::max(0, static_cast<int>(std::floor((clip.y + 1) * texels - r))),
+                         std::min(kShadowSize, static_cast<int>(std::ceil((clip.x + 1) * texels + r))),
+                         std::min(kShadowSize, static_cast<int>(std::ceil((clip.y + 1) * texels + r)))};
+        if (box.x0 < box.x1 && box.y0 < box.y1) keptRegions.push_back(box);
+    };
     for (const MeshRenderer* r : renderers) {
         const glm::mat4& model = r->GetTransform().LocalToWorld();
         const int kind = static_cast<int>(MeshKindFromName(r->Mesh()));
@@ -591,10 +627,11 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         if (lightSees) {
             caster = &casters[r];
             if (caster->id != r->InstanceId()) {
-                *caster = Caster{r->InstanceId(), model, kind};
+                *caster = Caster{r->InstanceId(), model, kind, radius};
             } else if (caster->model != model || caster->kind != kind) {
-                if (caster->kept) keptStale = true;
+                if (caster->kept) footprint(caster->model, caster->radius);
                 caster->model = model;
+                caster->radius = radius;
                 caster->kind = kind;
                 caster->stillFrames = 0;
                 caster->kept = false;
@@ -602,7 +639,6 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
                 ++caster->stillFrames;
             }
             caster->seenFrame = frame;
-            if (caster->kept) ++keptSeen;
         }
         // A settled caster's shadow is kept whether or not the camera sees it or its shadow: the
         // kept map must not change as the camera moves.
@@ -641,27 +677,47 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             (ground ? groundBatches : batches)[coarse ? 1 : 0][kind].push_back(instance);
         }
     }
-    // A kept caster not seen unmoved this frame is gone, switched off or out of the light's view.
-    if (keptSeen != keptCount) keptStale = true;
-    bool joining = false;
-    for (const auto& [caster, index] : settled) joining = joining || !caster->kept;
-    redrawKept = shadows && (keptStale || (joining && frame >= keptFrame + kSettledJoinEveryFrames));
-    if (redrawKept) {
-        for (const auto& [caster, index] : settled) caster->kept = true;
-        keptCount = static_cast<int>(settled.size());
+    // A caster that settled joins at once; one not seen this frame is gone, switched off or out of
+    // the light's view, and its shadow with it.
+    for (const auto& [caster, index] : settled)
+        if (!caster->kept) {
+            footprint(caster->model, caster->radius);
+            caster->kept = true;
+        }
+    for (auto it = casters.begin(); it != casters.end();) {
+        if (it->second.seenFrame == frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.kept) footprint(it->second.model, it->second.radius);
+        it = casters.erase(it);
+    }
+    if (shadowShifted && !redrawKeptAll) {
+        // The strips the shift uncovers.
+        const int sx = shadowShift[0], sy = shadowShift[1];
+        if (sx > 0) keptRegions.push_back({0, 0, sx, kShadowSize});
+        if (sx < 0) keptRegions.push_back({kShadowSize + sx, 0, kShadowSize, kShadowSize});
+        if (sy > 0) keptRegions.push_back({0, 0, kShadowSize, sy});
+        if (sy < 0) keptRegions.push_back({0, kShadowSize + sy, kShadowSize, kShadowSize});
+    }
+    if (keptRegions.size() > kMaxKeptRegions) {
+        Region all = keptRegions[0];
+        for (const Region& g : keptRegions)
+            all = {std::min(all.x0, g.x0), std::min(all.y0, g.y0), std::max(all.x1, g.x1),
+                   std::max(all.y1, g.y1)};
+        keptRegions.assign(1, all);
+    }
+    long area = 0;
+    for (const Region& g : keptRegions) area += static_cast<long>(g.x1 - g.x0) * (g.y1 - g.y0);
+    if (area * 2 > static_cast<long>(kShadowSize) * kShadowSize) redrawKeptAll = true;
+    if (!shadows) {
+        redrawKept = redrawKeptAll = shadowShifted = false;
+        keptValid = false;
+    } else {
+        redrawKept = redrawKeptAll || shadowShifted || !keptRegions.empty();
         keptLightViewProjection = lightViewProjection;
         keptValid = true;
-        keptFrame = frame;
-    } else if (!shadows) {
-        keptValid = false;
     }
-    // Settled casters not in the kept map yet are drawn as movers until they join it.
-    if (!redrawKept)
-        for (const auto& [caster, index] : settled)
-            if (!caster->kept) shadowBatches[caster->kind].push_back(keptBatches[caster->kind][index]);
-    // Forget casters that are gone.
-    for (auto it = casters.begin(); it != casters.end();)
-        it = it->second.seenFrame == frame ? std::next(it) : casters.erase(it);
 
     std::sort(transparent.begin(), transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
@@ -701,6 +757,7 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
     stats.meshes = static_cast<int>(instances.size() - shadowInstances);
     stats.shadowMovers = static_cast<int>(shadowInstances - (redrawKept ? settled.size() : 0));
     stats.shadowMapKeptRedrawn = redrawKept;
+    stats.shadowMapKeptMoved = shadowShifted && !redrawKeptAll;
 }
 
 void GlRenderer::Impl::DrawInstances(Pass pass) {
@@ -774,12 +831,38 @@ void GlRenderer::Impl::DrawCasters(const glm::mat4& lightViewProjection, Pass pa
 }
 
 void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
+    glDisable(GL_SCISSOR_TEST);
+    if (shadowShifted && !redrawKeptAll) {
+        // The kept map moves into the other map by the shift, and the two swap their parts.
+        const int sx = shadowShift[0], sy = shadowShift[1];
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
+        glBlitFramebuffer(std::max(0, -sx), std::max(0, -sy), kShadowSize - std::max(0, sx),
+                          kShadowSize - std::max(0, sy), std::max(0, sx), std::max(0, sy),
+                          kShadowSize - std::max(0, -sx), kShadowSize - std::max(0, -sy),
+                          GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        std::swap(keptFramebuffer, shadowFramebuffer);
+        std::swap(keptTexture, shadowTexture);
+        std::swap(keptCoverage, shadowCoverage);
+    }
     if (redrawKept) {
         glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer);
         glDepthMask(GL_TRUE);
         glClearColor(1, 1, 1, 1);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
-        DrawCasters(lightViewProjection, Pass::KeptShadow);
+        if (redrawKeptAll) {
+            glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+            DrawCasters(lightViewProjection, Pass::KeptShadow);
+        } else {
+            // Each region cleared and drawn again on its own: every kept caster is drawn, the
+            // scissor keeps what falls outside the region as it is.
+            glEnable(GL_SCISSOR_TEST);
+            for (const Region& g : keptRegions) {
+                glScissor(g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0);
+                glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+                DrawCasters(lightViewProjection, Pass::KeptShadow);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
     }
     bool movers = false;
     for (const auto& b : shadowBatches) movers = movers || !b.empty();
@@ -1044,16 +1127,39 @@ void GlRenderer::Impl::DrawOverlay(const Engine& engine, int width, int height) 
     overlayBuilder.Build(engine, overlay);
     stats.overlayQuads = static_cast<int>(overlay.size() / 6);
     if (overlay.empty()) return;
-    glUseProgram(overlayProgram);
-    glUniform2f(overlayScreen, static_cast<float>(width), static_cast<float>(height));
+    for (int i = 0; i < kOverlayKinds; ++i) {
+        glUseProgram(overlayPrograms[i]);
+        glUniform2f(overlayScreen[i], static_cast<float>(width), static_cast<float>(height));
+    }
     BindFonts();
     glBindVertexArray(overlayVao);
     overlayStream.Upload(GL_ARRAY_BUFFER, overlay.data(), overlay.size() * sizeof(OverlayVertex));
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlay.size()));
-    ++stats.drawCalls;
+    // Runs of quads in drawing order, each drawn by the cheapest program that draws all of it (the
+    // glyphs' run also by one atlas: 1 regular, 2 bold).
+    const auto kindOf = [](const OverlayVertex& v) {
+        const int shape = static_cast<int>(v.shape.x + 0.5f);
+        if (shape <= static_cast<int>(OverlayShape::BoldGlyph)) return std::pair{kOverlayGlyphs, 1 + shape};
+        const bool plain =
+            shape <= static_cast<int>(OverlayShape::Ring) || shape == static_cast<int>(OverlayShape::Coin);
+        return std::pair{plain && v.shape.y < -0.5f ? kOverlayShapes : kOverlayAny, 0};
+    };
+    GLuint bound = 0;
+    for (size_t first = 0; first < overlay.size();) {
+        const auto run = kindOf(overlay[first]);
+        size_t end = first + 6;
+        while (end < overlay.size() && kindOf(overlay[end]) == run) end += 6;
+        if (overlayPrograms[run.first] != bound) {
+            bound = overlayPrograms[run.first];
+            glUseProgram(bound);
+        }
+        if (run.first == kOverlayGlyphs) glUniform1i(overlayFont, run.second);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+        ++stats.drawCalls;
+        first = end;
+    }
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -1114,14 +1220,28 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
     const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     const glm::mat4 lightRotation = glm::lookAt(Vec3{0}, direction, up);
     const Vec3 focusInLight{lightRotation * Vec4{view.focus, 1}};
+    // Along the light the map reaches far beyond the focus: there it moves only when the focus went
+    // further than the map's half width, so that a map moved across keeps every depth it holds.
     const Vec3 fromCentre = glm::abs(focusInLight - r.shadowCentre);
-    const float away = std::max({fromCentre.x, fromCentre.y, fromCentre.z});
-    if (reach != r.shadowReach || direction != r.shadowDirection || away > step) {
-        const bool followed = reach == r.shadowReach && direction == r.shadowDirection && away < 2 * step;
+    const float away = std::max(fromCentre.x, fromCentre.y);
+    const bool deep = fromCentre.z > extent;
+    r.shadowShifted = false;
+    if (reach != r.shadowReach || direction != r.shadowDirection || away > step || deep) {
+        const bool followed =
+            reach == r.shadowReach && direction == r.shadowDirection && away < 2 * step && !deep;
         const Vec3 centre = followed ? focusInLight + (focusInLight - r.shadowCentre) * 0.5f : focusInLight;
         // On whole texels, so the same scene gives the same map wherever it is taken.
-        const float texel = 2 * (reach + step) / kShadowSize;
-        r.shadowCentre = glm::round(centre / texel) * texel;
+        const float texel = 2 * extent / kShadowSize;
+        Vec3 snapped = glm::round(centre / texel) * texel;
+        if (followed) {
+            // Moved across by whole texels: what the map held moves by as many.
+            snapped.z = r.shadowCentre.z;
+            const Vec3 shift = glm::round((r.shadowCentre - snapped) / texel);
+            r.shadowShift[0] = static_cast<int>(shift.x);
+            r.shadowShift[1] = static_cast<int>(shift.y);
+            r.shadowShifted = true;
+        }
+        r.shadowCentre = snapped;
         r.shadowReach = reach;
         r.shadowDirection = direction;
     }

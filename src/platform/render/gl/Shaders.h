@@ -213,14 +213,28 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFragment = R"(#version 330 core
+// Software GL runs every branch of a shader on every pixel, so the overlay is drawn by three
+// programs made from this one source, each run of quads by the cheapest that draws it: GLYPHS the
+// text (one atlas, bound per run), SHAPES the plain shapes (rectangles, rounded ones, circles, rings,
+// coins) without a fill, and the full program everything else.
+inline constexpr const char* kOverlayGlyphsDefine = "#define GLYPHS\n";
+inline constexpr const char* kOverlayShapesDefine = "#define SHAPES\n";
+inline constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
 in vec2 vSize;
+out vec4 fragColor;
+#ifdef GLYPHS
+uniform sampler2D uFont;
+void main() {
+    float a = texture(uFont, vUv).r * vColor.a;
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+#else
 uniform sampler2D uFontRegular;
 uniform sampler2D uFontBold;
-out vec4 fragColor;
 
 float Box(vec2 p, vec2 halfSize, float r) {
     vec2 q = abs(p) - halfSize + r;
@@ -282,6 +296,29 @@ float Icon(int shape, vec2 q) {
     return min(phone, strokes);
 }
 
+#ifdef SHAPES
+void main() {
+    int shape = int(vShape.x + 0.5);
+    vec3 rgb = vColor.rgb;
+    vec2 halfSize = vSize * 0.5;
+    vec2 p = (vUv - 0.5) * vSize;
+    float m = min(halfSize.x, halfSize.y);
+    float r = length(p);
+    float d;
+    if (shape <= 3) {
+        d = Box(p, halfSize, shape == 3 ? min(vShape.w, m) : 0.0);
+    } else if (shape == 5) {
+        float w = max(m * 0.2, 2.0);
+        d = abs(r - (m - w * 0.5)) - w * 0.5;
+    } else {
+        d = r - m;
+        if (shape == 9) rgb *= abs(r - m * 0.68) - m * 0.07 < 0.0 ? 0.78 : 1.0;
+    }
+    float a = clamp(0.5 - d, 0.0, 1.0) * vColor.a;
+    if (a <= 0.003) discard;
+    fragColor = vec4(rgb, a);
+}
+#else
 void main() {
     int shape = int(vShape.x + 0.5);
     float a;
@@ -333,6 +370,8 @@ void main() {
     if (a <= 0.003) discard;
     fragColor = vec4(rgb, a);
 }
+#endif
+#endif
 )";
 
 }  // namespace platform::gl::shaders

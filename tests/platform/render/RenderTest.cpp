@@ -216,38 +216,6 @@ TEST_F(RenderTest, AKeptShadowMapMovedWithTheCameraShowsWhatANewOneShows) {
     EXPECT_LT(differing, kWidth * kHeight / 500) << "pixels that differ from a new renderer's picture";
 }
 
-// What lies flat on the ground (a floor slab that casts, a mark on it, the grass) takes its shadow from
-// what stands above it by a cheaper look-up than everything else. The station's layout, in small:
-// boxes throw their shadows across the mark, the slab and a step, and nothing lying flat shadows
-// what lies on it. The step's top, above the ground, is lit as the open floor should be.
-TEST_F(RenderTest, FlatGroundTakesTheShadowsOfWhatStandsOnItAndNotOfItself) {
-    Camera& camera = MakeCamera({0, 12, 0}, {90, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
-    MakeMesh("plane", {0, -0.01f, 0}, Vec3{1}, Color::White()).SetCastShadows(false);
-    MakeMesh("cube", {0, -0.05f, 0}, {8, 0.1f, 8}, Color::White());  // the floor slab casts
-    MakeMesh("cube", {1.75f, 0.01f, -2}, {1.5f, 0.02f, 2}, Color::White()).SetCastShadows(false);  // a mark
-    MakeMesh("cube", {1.5f, 0.15f, 2}, {2, 0.3f, 2}, Color::White());  // a step, above the ground
-    MakeMesh("cube", {0, 0.5f, -2}, Vec3{1}, {0.2f, 0.4f, 0.9f, 1});
-    MakeMesh("cube", {0, 0.8f, 2}, {1, 0.4f, 1}, {0.2f, 0.4f, 0.9f, 1});  // over the step's edge
-    auto& sun = Make("Sun");
-    sun.GetTransform().SetRotation(Euler(45, 90, 0));  // shadows fall on the +x side
-    sun.AddComponent<Light>();
-    const Picture p = Render();
-    const auto brightness = [&](Vec3 at) { return Brightness(p.At(Vec2{camera.WorldToScreenPoint(at)})); };
-    const float open = brightness({2.2f, 0.3f, 2.7f});
-    EXPECT_LT(brightness({1.0f, 0.3f, 2}), open * 0.8f) << "the raised box's shadow on the step";
-    EXPECT_LT(brightness({1.25f, 0.02f, -2}), open * 0.8f) << "the box's shadow on the mark";
-    EXPECT_LT(brightness({0.75f, 0, -2}), open * 0.8f) << "the box's shadow on the slab";
-    const struct {
-        Vec3 at;
-        const char* what;
-    } lit[] = {{{1.4f, 0.3f, 2}, "the step beyond the raised box's shadow"},
-               {{2.2f, 0.02f, -1.3f}, "the mark beyond the shadow"},
-               {{-3, 0, 3}, "the slab"},
-               {{-3, 0, -3}, "the slab"},
-               {{-4.6f, -0.01f, 0}, "the grass beside the slab"}};
-    for (const auto& l : lit) EXPECT_NEAR(brightness(l.at), open, 0.05f) << l.what << " is in the open";
-}
-
 TEST_F(RenderTest, TransparentMeshesShowWhatIsBehindThem) {
     MakeCamera({0, 0, 0}, {0, 0, 0});
     MakeMesh("cube", {0, 0, 8}, Vec3{3}, {0.9f, 0.1f, 0.1f, 1});

@@ -45,8 +45,8 @@ constexpr int kSettledAfterFrames = 300;
 // beyond that, or past half the map, all of it.
 constexpr int kMaxKeptRegions = 8;
 constexpr int kMaxParticlesPerSystem = 256;
-// What lies no higher than this (metres) is ground: it takes its shadow from the coverage map, and as
-// a caster it leaves that map alone. Kerbs and anything one steps over stand above it.
+// What lies no higher than this (metres) is ground: floors, roads, marks, grass. Everything else
+// stands on it, so it is drawn last and what stands on it hides its pixels before they are shaded.
 constexpr float kGroundTop = 0.06f;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");
 
@@ -151,9 +151,8 @@ struct Caster {
     uint64_t seenFrame = 0;
 };
 
-// A depth texture the mesh shader reads with one filtered comparison, and beside it the ground's
-// coverage map.
-void MakeShadowMap(GLuint& texture, GLuint& coverage, GLuint& framebuffer, std::string& error) {
+// A depth texture the mesh shader reads with one filtered comparison.
+void MakeShadowMap(GLuint& texture, GLuint& framebuffer, std::string& error) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     // Sixteen bits are a few millimetres over the light's depth range: half the memory to clear,
@@ -168,19 +167,11 @@ void MakeShadowMap(GLuint& texture, GLuint& coverage, GLuint& framebuffer, std::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenTextures(1, &coverage);
-    glBindTexture(GL_TEXTURE_2D, coverage);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kShadowSize, kShadowSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, coverage, 0);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         error += "the shadow map is unusable; ";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -242,17 +233,16 @@ void SetInstanceAttributes(GLuint instanceBuffer, size_t firstInstance) {
 
 struct GlRenderer::Impl {
     std::string error;
-    GLuint meshProgram = 0, groundProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0,
-           overlayProgram = 0;
+    GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0, overlayProgram = 0;
     // The overlay's programs by what a run of quads needs: glyphs, plain shapes, anything.
     enum OverlayKind { kOverlayGlyphs, kOverlayShapes, kOverlayAny, kOverlayKinds };
     GLuint overlayPrograms[kOverlayKinds] = {};
     GLint overlayScreen[kOverlayKinds] = {-1, -1, -1}, overlayFont = -1;
-    // The lit programs' uniforms, looked up once: [0] the mesh program, [1] the ground's.
+    // The mesh program's uniforms, looked up once.
     struct LitUniforms {
-        GLint viewProjection, lightViewProjection, shadowMap, coverage, shadowBias, shadowStrength,
-            lightDirection, lightColor, skyColor, groundColor, cameraPosition, fogColor, fog;
-    } lit[2] = {};
+        GLint viewProjection, lightViewProjection, shadowMap, shadowBias, shadowStrength, lightDirection,
+            lightColor, skyColor, groundColor, cameraPosition, fogColor, fog;
+    } lit = {};
     GLint shadowLightViewProjection = -1, particleViewProjection = -1, particleRight = -1, particleUp = -1,
           worldViewProjection = -1;
     MeshBuffers meshes[kDetails][kMeshKinds];
@@ -260,8 +250,8 @@ struct GlRenderer::Impl {
     // The shadow map sampled this frame, and the kept one of the casters that stand still: the
     // frame's map is the kept one with the movers drawn on top (or the kept one itself, without
     // movers), so a still station costs no shadow pass.
-    GLuint shadowFramebuffer = 0, shadowTexture = 0, shadowCoverage = 0;
-    GLuint keptFramebuffer = 0, keptTexture = 0, keptCoverage = 0;
+    GLuint shadowFramebuffer = 0, shadowTexture = 0;
+    GLuint keptFramebuffer = 0, keptTexture = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLuint worldVao = 0, worldBuffer = 0;
     GLuint overlayVao = 0, overlayBuffer = 0;
@@ -333,7 +323,6 @@ struct GlRenderer::Impl {
 
 GlRenderer::Impl::Impl() {
     meshProgram = LinkProgram(shaders::kMeshVertex, shaders::kMeshFragment, error);
-    groundProgram = LinkProgram(shaders::kMeshVertex, shaders::kGroundFragment, error);
     shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
     particleProgram = LinkProgram(shaders::kParticleVertex, shaders::kParticleFragment, error);
     worldProgram = LinkProgram(shaders::kWorldVertex, shaders::kWorldFragment, error);
@@ -345,22 +334,11 @@ GlRenderer::Impl::Impl() {
         shaders::kOverlayVertex, (version + shaders::kOverlayShapesDefine + overlay).c_str(), error);
     overlayPrograms[kOverlayAny] = LinkProgram(shaders::kOverlayVertex, (version + overlay).c_str(), error);
     if (!error.empty()) return;
-    for (int i = 0; i < 2; ++i) {
-        const GLuint p = i == 0 ? meshProgram : groundProgram;
-        const auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
-        lit[i] = {loc("uViewProjection"),
-                  loc("uLightViewProjection"),
-                  loc("uShadowMap"),
-                  loc("uCoverage"),
-                  loc("uShadowBias"),
-                  loc("uShadowStrength"),
-                  loc("uLightDirection"),
-                  loc("uLightColor"),
-                  loc("uSkyColor"),
-                  loc("uGroundColor"),
-                  loc("uCameraPosition"),
-                  loc("uFogColor"),
-                  loc("uFog")};
+    {
+        const auto loc = [this](const char* name) { return glGetUniformLocation(meshProgram, name); };
+        lit = {loc("uViewProjection"), loc("uLightViewProjection"), loc("uShadowMap"),  loc("uShadowBias"),
+               loc("uShadowStrength"), loc("uLightDirection"),      loc("uLightColor"), loc("uSkyColor"),
+               loc("uGroundColor"),    loc("uCameraPosition"),      loc("uFogColor"),   loc("uFog")};
     }
     shadowLightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
     particleViewProjection = glGetUniformLocation(particleProgram, "uViewProjection");
@@ -371,11 +349,8 @@ GlRenderer::Impl::Impl() {
         overlayScreen[i] = glGetUniformLocation(overlayPrograms[i], "uScreen");
     overlayFont = glGetUniformLocation(overlayPrograms[kOverlayGlyphs], "uFont");
     // Which texture unit each sampler reads is part of its program: set once.
-    for (int i = 0; i < 2; ++i) {
-        glUseProgram(i == 0 ? meshProgram : groundProgram);
-        glUniform1i(lit[i].shadowMap, 0);
-        glUniform1i(lit[i].coverage, 3);
-    }
+    glUseProgram(meshProgram);
+    glUniform1i(lit.shadowMap, 0);
     for (GLuint p : {worldProgram, overlayPrograms[kOverlayAny]}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uFontRegular"), 1);
@@ -406,8 +381,8 @@ GlRenderer::Impl::Impl() {
         m.count = static_cast<GLsizei>(indices.size());
     }
 
-    MakeShadowMap(shadowTexture, shadowCoverage, shadowFramebuffer, error);
-    MakeShadowMap(keptTexture, keptCoverage, keptFramebuffer, error);
+    MakeShadowMap(shadowTexture, shadowFramebuffer, error);
+    MakeShadowMap(keptTexture, keptFramebuffer, error);
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &particleVao);
@@ -499,12 +474,12 @@ GlRenderer::Impl::~Impl() {
     const GLuint arrays[] = {particleVao, worldVao, overlayVao};
     glDeleteVertexArrays(3, arrays);
     glDeleteTextures(2, fontTextures);
-    const GLuint maps[] = {shadowTexture, shadowCoverage, keptTexture, keptCoverage};
-    glDeleteTextures(4, maps);
+    const GLuint maps[] = {shadowTexture, keptTexture};
+    glDeleteTextures(2, maps);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteFramebuffers(1, &keptFramebuffer);
-    for (GLuint p : {meshProgram, groundProgram, shadowProgram, particleProgram, worldProgram,
-                     overlayPrograms[0], overlayPrograms[1], overlayPrograms[2]})
+    for (GLuint p : {meshProgram, shadowProgram, particleProgram, worldProgram, overlayPrograms[0],
+                     overlayPrograms[1], overlayPrograms[2]})
         if (p) glDeleteProgram(p);
 }
 
@@ -651,22 +626,13 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             casts = drop > 0 && seen.Holds(centre + lightDirection * drop, radius * 2);
         }
         if (!inView && !casts && !isSettled) continue;
-        // How high its top reaches: the centre plus the mesh's box, turned and scaled.
-        const Vec3 half = HalfExtents(static_cast<MeshKind>(kind));
-        const float top = centre.y + std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
-                          std::abs(model[2].y) * half.z;
-        const bool ground = top <= kGroundTop;
         Instance instance{model, c.ToVec4(), Vec4{0}};
         if (material && material->HasProperty(kEmissionId))
             instance.emission = material->GetVector(kEmissionId);
-        if (casts || isSettled) {
-            // The shadow passes read no emission: its w says whether the caster covers the ground.
-            Instance shadow{model, Vec4{0}, Vec4{0, 0, 0, ground ? 1.0f : 0.0f}};
-            if (casts) shadowBatches[kind].push_back(shadow);
-            if (isSettled) {
-                settled.emplace_back(caster, keptBatches[kind].size());
-                keptBatches[kind].push_back(shadow);
-            }
+        if (casts) shadowBatches[kind].push_back(instance);
+        if (isSettled) {
+            settled.emplace_back(caster, keptBatches[kind].size());
+            keptBatches[kind].push_back(instance);
         }
         if (!inView) continue;
         const float depth = glm::dot(centre - view.position, view.forward);
@@ -674,7 +640,11 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             transparent.push_back({depth, kind, instance});
         } else {
             const bool coarse = radius * 2 * view.pixelsPerUnit < kCoarseBelowPixels * std::max(depth, 0.1f);
-            (ground ? groundBatches : batches)[coarse ? 1 : 0][kind].push_back(instance);
+            // How high its top reaches: the centre plus the mesh's box, turned and scaled.
+            const Vec3 half = HalfExtents(static_cast<MeshKind>(kind));
+            const float top = centre.y + std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
+                              std::abs(model[2].y) * half.z;
+            (top <= kGroundTop ? groundBatches : batches)[coarse ? 1 : 0][kind].push_back(instance);
         }
     }
     // A caster that settled joins at once; one not seen this frame is gone, switched off or out of
@@ -820,12 +790,8 @@ void GlRenderer::Impl::DrawCasters(const glm::mat4& lightViewProjection, Pass pa
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
     glUniformMatrix4fv(shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_MIN);
     // Opaque casters only; a see-through object casts no shadow.
     DrawInstances(pass);
-    glBlendEquation(GL_FUNC_ADD);
-    glDisable(GL_BLEND);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
 }
@@ -839,18 +805,16 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
         glBlitFramebuffer(std::max(0, -sx), std::max(0, -sy), kShadowSize - std::max(0, sx),
                           kShadowSize - std::max(0, sy), std::max(0, sx), std::max(0, sy),
-                          kShadowSize - std::max(0, -sx), kShadowSize - std::max(0, -sy),
-                          GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                          kShadowSize - std::max(0, -sx), kShadowSize - std::max(0, -sy), GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
         std::swap(keptFramebuffer, shadowFramebuffer);
         std::swap(keptTexture, shadowTexture);
-        std::swap(keptCoverage, shadowCoverage);
     }
     if (redrawKept) {
         glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer);
         glDepthMask(GL_TRUE);
-        glClearColor(1, 1, 1, 1);
         if (redrawKeptAll) {
-            glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+            glClear(GL_DEPTH_BUFFER_BIT);
             DrawCasters(lightViewProjection, Pass::KeptShadow);
         } else {
             // Each region cleared and drawn again on its own: every kept caster is drawn, the
@@ -858,7 +822,7 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
             glEnable(GL_SCISSOR_TEST);
             for (const Region& g : keptRegions) {
                 glScissor(g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0);
-                glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+                glClear(GL_DEPTH_BUFFER_BIT);
                 DrawCasters(lightViewProjection, Pass::KeptShadow);
             }
             glDisable(GL_SCISSOR_TEST);
@@ -871,25 +835,22 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
     // The frame's map starts as a copy of the kept one (same size and format: a plain copy).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
-    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize,
-                      GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     DrawCasters(lightViewProjection, Pass::Shadow);
 }
 
 void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewProjection,
                                   float shadowDepthRange, const Light* light, int width, int height) {
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, shadowsDrawn ? shadowCoverage : keptCoverage);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn ? shadowTexture : keptTexture);
     const Light& l = light ? *light : defaultLight;
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
     const platform::Color lc = l.GetColor();
-    // The ground's program first, so the mesh program is the one bound after.
-    for (int i : {1, 0}) {
-        const LitUniforms& v = lit[i];
-        glUseProgram(i == 0 ? meshProgram : groundProgram);
+    {
+        const LitUniforms& v = lit;
+        glUseProgram(meshProgram);
         glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         glUniformMatrix4fv(v.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
         glUniform1f(v.shadowBias, 0.03f / shadowDepthRange);
@@ -912,9 +873,7 @@ void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewPr
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     DrawInstances(Pass::Opaque);
-    glUseProgram(groundProgram);
     DrawInstances(Pass::Ground);
-    glUseProgram(meshProgram);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -75,51 +75,21 @@ void main() {
 }
 )";
 
-// Things lying flat on the ground (floors, roads, marks, grass): everything that can shadow them
-// stands above them, so a point there is in shadow wherever a caster covers it in the sun's view.
-// That is a plain 8-bit coverage map, which software GL filters on its fast path at a fraction of
-// the cost of a depth comparison, with the same soft edge a texel wide.
-inline constexpr const char* kGroundFragment = R"(#version 330 core
-in vec4 vShade;
-in vec3 vDirect;
-in vec3 vShadow;
-uniform sampler2D uCoverage;
-uniform float uShadowStrength;
-out vec4 fragColor;
-
-void main() {
-    vec3 p = vShadow;
-    bool inside = all(greaterThanEqual(p.xy, vec2(0.0))) && all(lessThanEqual(p.xy, vec2(1.0))) && p.z < 1.0;
-    float lit = inside ? texture(uCoverage, p.xy).r : 1.0;
-    fragColor = vec4(vShade.rgb + vDirect * mix(1.0, lit, uShadowStrength), vShade.a);
-}
-)";
-
-// The shadow map: the same instances seen from the light, their depth and, for the ground, their
-// coverage (0 where a caster stands above the ground, blended by the smaller value so a flat one
-// never uncovers it). A caster lying flat on the ground itself (its emission's w is 1) leaves the
-// coverage alone: it would shadow the marks and roads lying on it.
+// The shadow map: depth only, the same instances seen from the light.
 inline constexpr const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
-layout(location = 7) in vec4 iEmission;
 uniform mat4 uLightViewProjection;
-flat out float vCoverage;
 void main() {
-    vCoverage = iEmission.w;
     gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* kShadowFragment = R"(#version 330 core
-flat in float vCoverage;
-out vec4 coverage;
-void main() {
-    coverage = vec4(vCoverage);
-}
+void main() {}
 )";
 
 // Particles: camera-facing soft discs, one instance per particle.

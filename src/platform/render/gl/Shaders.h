@@ -7,7 +7,7 @@ namespace platform::gl::shaders {
 // The light is worked out at the corners and only the shadow per pixel: software GL's cost is in
 // what each pixel computes and how many values it interpolates, and with diffuse light and a sky
 // that is all the look needs (faces are flat, round shapes few-sided). A corner hands on what it
-// shows in shade (sky, ground and emission, already fogged) and what the sun adds where it reaches.
+// shows in shade (sky, ground and emission, already fogged) and how much of the sun reaches it.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -27,9 +27,11 @@ uniform vec3 uGroundColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
-out vec4 vShade;   // rgb: the colour in shadow; a: the object's alpha
-out vec3 vDirect;  // what the sun adds where it is not shadowed
-out vec3 vShadow;  // where the point falls in the shadow map, depth biased
+// Software GL's pixel cost grows with every value it interpolates, and a flat one costs nothing:
+// what is the same across an object (its colour in the sun, its alpha) is handed on flat.
+out vec4 vShade;       // rgb: the colour in shadow; a: how much of the sun reaches (diffuse, fogged)
+flat out vec4 vSunlit; // rgb: the object's colour in full sun; a: its alpha
+out vec3 vShadow;      // where the point falls in the shadow map, depth biased
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -41,14 +43,13 @@ void main() {
     float diffuse = clamp(facing, 0.0, 1.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 shade = iColor.rgb * ambient + iEmission.rgb;
-    vec3 direct = iColor.rgb * uLightColor * diffuse;
     if (uFog.z > 0.5) {
         float f = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         shade = mix(shade, uFogColor, f);
-        direct *= 1.0 - f;
+        diffuse *= 1.0 - f;
     }
-    vShade = vec4(shade, iColor.a);
-    vDirect = direct;
+    vShade = vec4(shade, diffuse);
+    vSunlit = vec4(iColor.rgb * uLightColor, iColor.a);
     vec4 light = uLightViewProjection * world;
     vShadow = light.xyz / light.w * 0.5 + 0.5;
     // Steeper surfaces need more bias against self-shadowing stripes.
@@ -59,7 +60,7 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec4 vShade;
-in vec3 vDirect;
+flat in vec4 vSunlit;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
@@ -71,7 +72,7 @@ void main() {
     vec3 p = vShadow;
     bool inside = all(greaterThanEqual(p.xy, vec2(0.0))) && all(lessThanEqual(p.xy, vec2(1.0))) && p.z < 1.0;
     float lit = inside ? texture(uShadowMap, p) : 1.0;
-    fragColor = vec4(vShade.rgb + vDirect * mix(1.0, lit, uShadowStrength), vShade.a);
+    fragColor = vec4(vShade.rgb + vSunlit.rgb * (vShade.a * mix(1.0, lit, uShadowStrength)), vSunlit.a);
 }
 )";
 

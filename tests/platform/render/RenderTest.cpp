@@ -169,6 +169,53 @@ TEST_F(RenderTest, AKeptShadowFollowsItsCasterTheFrameItMovesGoesOrComesBackOrTh
     EXPECT_LT(shade({1.4f, 0, 2}), 0.05f);
 }
 
+// As the camera follows the player the kept map moves with the sun's view by whole texels and only
+// the strips it uncovers are drawn again: after a walk across the map, the picture is the one a new
+// renderer draws of the same scene from scratch.
+TEST_F(RenderTest, AKeptShadowMapMovedWithTheCameraShowsWhatANewOneShows) {
+    Camera& camera = MakeCamera({-6, 10, -8}, {55, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+    MakeMesh("plane", {0, 0, 0}, Vec3{4}, Color::White()).SetCastShadows(false);
+    for (int x = -12; x <= 12; x += 3)
+        for (int z = -12; z <= 12; z += 3)
+            MakeMesh((x + z) % 2 == 0 ? "cube" : "cylinder", {x, 0.75f, z}, {0.8f, 1.5f, 0.8f},
+                     {0.2f, 0.4f, 0.9f, 1});
+    auto& sun = Make("Sun");
+    sun.GetTransform().SetRotation(Euler(50, 30, 0));
+    sun.AddComponent<Light>();
+    // Its own renderers, so that no earlier test's shadow map is where this one starts.
+    const auto draw = [&](platform::gl::GlRenderer& renderer) {
+        Frames(1);
+        target->Bind();
+        renderer.RenderFrame(engine, kWidth, kHeight);
+        Picture p{kWidth, kHeight, {}};
+        platform::gl::ReadPixels(kWidth, kHeight, p.rgba);
+        platform::gl::OffscreenTarget::BindWindow();
+        return p;
+    };
+    platform::gl::GlRenderer walker;
+    const auto& frame = walker.LastFrame();
+    for (int i = 0; i < 400 && !(frame.shadowMapKeptRedrawn && frame.shadowMovers == 0); ++i) draw(walker);
+    ASSERT_EQ(frame.shadowMovers, 0) << "the scene never settled";
+    int moved = 0;
+    for (int i = 1; i <= 48; ++i) {
+        camera.GetTransform().SetPosition({-6 + 0.25f * i, 10, -8 + 0.2f * i});
+        draw(walker);
+        moved += frame.shadowMapKeptMoved ? 1 : 0;
+    }
+    ASSERT_GT(moved, 1) << "the walk never moved the kept map";
+    const Picture kept = draw(walker);
+    platform::gl::GlRenderer fresh;
+    const Picture drawn = draw(fresh);
+    int differing = 0, shadowed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            differing += std::abs(Brightness(kept.At(x, y)) - Brightness(drawn.At(x, y))) > 0.1f ? 1 : 0;
+            shadowed += Brightness(drawn.At(x, y)) < 2.0f ? 1 : 0;
+        }
+    EXPECT_GT(shadowed, kWidth * kHeight / 20) << "the boxes and their shadows are in the picture";
+    EXPECT_LT(differing, kWidth * kHeight / 500) << "pixels that differ from a new renderer's picture";
+}
+
 TEST_F(RenderTest, TransparentMeshesShowWhatIsBehindThem) {
     MakeCamera({0, 0, 0}, {0, 0, 0});
     MakeMesh("cube", {0, 0, 8}, Vec3{3}, {0.9f, 0.1f, 0.1f, 1});

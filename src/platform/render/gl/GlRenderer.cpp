@@ -39,11 +39,15 @@ constexpr int kShadowSize = 1024;
 constexpr float kShadowReachStep = 4;  // metres
 // A caster that kept its place this many frames is drawn into the kept shadow map of what stands
 // still; until then it is redrawn every frame. Things that stop only for a moment (a worker between
-// two tables) are not worth a redraw of everything that stands still.
+// two tables) are not worth a redraw of the kept map.
 constexpr int kSettledAfterFrames = 300;
-// Newly settled casters join the kept map at most this often; a moved one forces a redraw at once.
-constexpr int kSettledJoinEveryFrames = 300;
+// Changes to the kept map are drawn again only where they are, up to this many regions a frame;
+// beyond that, or past half the map, all of it.
+constexpr int kMaxKeptRegions = 8;
 constexpr int kMaxParticlesPerSystem = 256;
+// What lies no higher than this (metres) is ground: floors, roads, marks, grass. Everything else
+// stands on it, so it is drawn last and what stands on it hides its pixels before they are shaded.
+constexpr float kGroundTop = 0.06f;
 const int kEmissionId = Shader::PropertyToID("_EmissionColor");
 
 GLuint CompileShader(GLenum type, const char* source, std::string& error) {
@@ -141,6 +145,7 @@ struct Caster {
     uint64_t id = 0;  // the renderer's instance id: a new renderer at the same address starts afresh
     glm::mat4 model{0};
     int kind = -1;
+    float radius = 0;
     int stillFrames = 0;
     bool kept = false;  // drawn into the kept shadow map as it stands
     uint64_t seenFrame = 0;
@@ -229,6 +234,17 @@ void SetInstanceAttributes(GLuint instanceBuffer, size_t firstInstance) {
 struct GlRenderer::Impl {
     std::string error;
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, worldProgram = 0, overlayProgram = 0;
+    // The overlay's programs by what a run of quads needs: glyphs, plain shapes, anything.
+    enum OverlayKind { kOverlayGlyphs, kOverlayShapes, kOverlayAny, kOverlayKinds };
+    GLuint overlayPrograms[kOverlayKinds] = {};
+    GLint overlayScreen[kOverlayKinds] = {-1, -1, -1}, overlayFont = -1;
+    // The mesh program's uniforms, looked up once.
+    struct LitUniforms {
+        GLint viewProjection, lightViewProjection, shadowMap, shadowBias, shadowStrength, lightDirection,
+            lightColor, skyColor, groundColor, cameraPosition, fogColor, fog;
+    } lit = {};
+    GLint shadowLightViewProjection = -1, particleViewProjection = -1, particleRight = -1, particleUp = -1,
+          worldViewProjection = -1;
     MeshBuffers meshes[kDetails][kMeshKinds];
     StreamBuffer instanceStream, particleStream, worldStream, overlayStream;
     // The shadow map sampled this frame, and the kept one of the casters that stand still: the
@@ -246,6 +262,8 @@ struct GlRenderer::Impl {
     // Per-frame scratch, kept for its capacity.
     std::vector<MeshRenderer*> renderers;
     std::vector<Instance> batches[kDetails][kMeshKinds];
+    std::vector<Instance> groundBatches[kDetails][kMeshKinds];  // opaque things lying on the ground
+    size_t groundBatchStart[kDetails][kMeshKinds] = {};
     std::vector<Instance> shadowBatches[kMeshKinds];  // the movers
     size_t shadowBatchStart[kMeshKinds] = {};
     std::vector<Instance> keptBatches[kMeshKinds];  // every settled caster, for a redraw of the kept map
@@ -253,10 +271,17 @@ struct GlRenderer::Impl {
     std::vector<std::pair<Caster*, size_t>> settled;  // and where in keptBatches[kind] it is
     std::unordered_map<const MeshRenderer*, Caster> casters;
     glm::mat4 keptLightViewProjection{0};
-    int keptCount = 0;
     bool keptValid = false;
-    uint64_t keptFrame = 0;
-    bool redrawKept = false;
+    bool redrawKept = false;  // the kept map changes this frame: all of it, or the regions below
+    bool redrawKeptAll = false;
+    // The sun's view moved along the map's plane by whole texels since the kept map was drawn: the
+    // map is moved by as much, and only the strips it uncovers are drawn again.
+    bool shadowShifted = false;
+    int shadowShift[2] = {0, 0};
+    struct Region {
+        int x0, y0, x1, y1;  // texels, the ends excluded
+    };
+    std::vector<Region> keptRegions;
     bool shadowsDrawn = false;  // whether the frame samples the movers' map or the kept one
     // Where the shadow map stands: its centre in the light's view, its reach and the light's direction.
     Vec3 shadowCentre{0}, shadowDirection{0};
@@ -282,7 +307,7 @@ struct GlRenderer::Impl {
     Impl();
     ~Impl();
     void SetUpView(const Engine& engine, int width, int height, View& view);
-    enum class Pass { Opaque, Shadow, KeptShadow, Transparent };
+    enum class Pass { Opaque, Ground, Shadow, KeptShadow, Transparent };
     void GatherMeshes(const View& view, const glm::mat4& lightViewProjection, Vec3 lightDirection,
                       bool shadows);
     void DrawMeshes(const View& view, const glm::mat4& lightViewProjection, float shadowDepthRange,
@@ -293,7 +318,7 @@ struct GlRenderer::Impl {
     void DrawWorldUnlit(const Engine& engine, const View& view);
     void DrawOverlay(const Engine& engine, int width, int height);
     void DrawInstances(Pass pass);
-    void BindFonts(GLuint program);
+    void BindFonts();
 };
 
 GlRenderer::Impl::Impl() {
@@ -301,8 +326,37 @@ GlRenderer::Impl::Impl() {
     shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
     particleProgram = LinkProgram(shaders::kParticleVertex, shaders::kParticleFragment, error);
     worldProgram = LinkProgram(shaders::kWorldVertex, shaders::kWorldFragment, error);
-    overlayProgram = LinkProgram(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
+    // The overlay's three programs from one source, told apart by a definition after the version.
+    const std::string version = "#version 330 core\n", overlay = shaders::kOverlayFragment;
+    overlayPrograms[kOverlayGlyphs] = LinkProgram(
+        shaders::kOverlayVertex, (version + shaders::kOverlayGlyphsDefine + overlay).c_str(), error);
+    overlayPrograms[kOverlayShapes] = LinkProgram(
+        shaders::kOverlayVertex, (version + shaders::kOverlayShapesDefine + overlay).c_str(), error);
+    overlayPrograms[kOverlayAny] = LinkProgram(shaders::kOverlayVertex, (version + overlay).c_str(), error);
     if (!error.empty()) return;
+    {
+        const auto loc = [this](const char* name) { return glGetUniformLocation(meshProgram, name); };
+        lit = {loc("uViewProjection"), loc("uLightViewProjection"), loc("uShadowMap"),  loc("uShadowBias"),
+               loc("uShadowStrength"), loc("uLightDirection"),      loc("uLightColor"), loc("uSkyColor"),
+               loc("uGroundColor"),    loc("uCameraPosition"),      loc("uFogColor"),   loc("uFog")};
+    }
+    shadowLightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
+    particleViewProjection = glGetUniformLocation(particleProgram, "uViewProjection");
+    particleRight = glGetUniformLocation(particleProgram, "uCameraRight");
+    particleUp = glGetUniformLocation(particleProgram, "uCameraUp");
+    worldViewProjection = glGetUniformLocation(worldProgram, "uViewProjection");
+    for (int i = 0; i < kOverlayKinds; ++i)
+        overlayScreen[i] = glGetUniformLocation(overlayPrograms[i], "uScreen");
+    overlayFont = glGetUniformLocation(overlayPrograms[kOverlayGlyphs], "uFont");
+    // Which texture unit each sampler reads is part of its program: set once.
+    glUseProgram(meshProgram);
+    glUniform1i(lit.shadowMap, 0);
+    for (GLuint p : {worldProgram, overlayPrograms[kOverlayAny]}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uFontRegular"), 1);
+        glUniform1i(glGetUniformLocation(p, "uFontBold"), 2);
+    }
+    glUseProgram(0);
 
     glGenBuffers(1, &instanceStream.name);
     for (int k = 0; k < kMeshKinds * kDetails; ++k) {
@@ -420,11 +474,12 @@ GlRenderer::Impl::~Impl() {
     const GLuint arrays[] = {particleVao, worldVao, overlayVao};
     glDeleteVertexArrays(3, arrays);
     glDeleteTextures(2, fontTextures);
-    glDeleteTextures(1, &shadowTexture);
+    const GLuint maps[] = {shadowTexture, keptTexture};
+    glDeleteTextures(2, maps);
     glDeleteFramebuffers(1, &shadowFramebuffer);
-    glDeleteTextures(1, &keptTexture);
     glDeleteFramebuffers(1, &keptFramebuffer);
-    for (GLuint p : {meshProgram, shadowProgram, particleProgram, worldProgram, overlayProgram})
+    for (GLuint p : {meshProgram, shadowProgram, particleProgram, worldProgram, overlayPrograms[0],
+                     overlayPrograms[1], overlayPrograms[2]})
         if (p) glDeleteProgram(p);
 }
 
@@ -502,16 +557,33 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
                                     Vec3 lightDirection, bool shadows) {
     for (auto& set : batches)
         for (auto& b : set) b.clear();
+    for (auto& set : groundBatches)
+        for (auto& b : set) b.clear();
     for (auto& b : shadowBatches) b.clear();
     for (auto& b : keptBatches) b.clear();
     settled.clear();
     transparent.clear();
     const Frustum seen(view.viewProjection);
     const Frustum lit(lightViewProjection);
-    // The kept map is redrawn when one of its casters moved or is gone, or when the light's view of
-    // it changed; a caster that settled joins it at the next redraw.
-    bool keptStale = !keptValid || keptLightViewProjection != lightViewProjection;
-    int keptSeen = 0;
+    // The kept map is drawn again where one of its casters moved from or went from, and where a
+    // caster that settled joins it; all of it when the light's view of it changed other than by a
+    // shift along its plane.
+    const bool lightMoved = keptLightViewProjection != lightViewProjection;
+    redrawKeptAll = !keptValid || (lightMoved && !shadowShifted);
+    keptRegions.clear();
+    const auto footprint = [&](const glm::mat4& model, float radius) {
+        if (redrawKeptAll) return;
+        const Vec4 clip = lightViewProjection * model[3];
+        const float texels = kShadowSize * 0.5f;
+        // Its bounding sphere in the map, with a texel for the filtered look-up around its edge.
+        const Vec3 row{lightViewProjection[0][0], lightViewProjection[1][0], lightViewProjection[2][0]};
+        const float r = radius * glm::length(row) * texels + 2;
+        const Region box{std::max(0, static_cast<int>(std::floor((clip.x + 1) * texels - r))),
+                         std::max(0, static_cast<int>(std::floor((clip.y + 1) * texels - r))),
+                         std::min(kShadowSize, static_cast<int>(std::ceil((clip.x + 1) * texels + r))),
+                         std::min(kShadowSize, static_cast<int>(std::ceil((clip.y + 1) * texels + r)))};
+        if (box.x0 < box.x1 && box.y0 < box.y1) keptRegions.push_back(box);
+    };
     for (const MeshRenderer* r : renderers) {
         const glm::mat4& model = r->GetTransform().LocalToWorld();
         const int kind = static_cast<int>(MeshKindFromName(r->Mesh()));
@@ -530,10 +602,11 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         if (lightSees) {
             caster = &casters[r];
             if (caster->id != r->InstanceId()) {
-                *caster = Caster{r->InstanceId(), model, kind};
+                *caster = Caster{r->InstanceId(), model, kind, radius};
             } else if (caster->model != model || caster->kind != kind) {
-                if (caster->kept) keptStale = true;
+                if (caster->kept) footprint(caster->model, caster->radius);
                 caster->model = model;
+                caster->radius = radius;
                 caster->kind = kind;
                 caster->stillFrames = 0;
                 caster->kept = false;
@@ -541,7 +614,6 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
                 ++caster->stillFrames;
             }
             caster->seenFrame = frame;
-            if (caster->kept) ++keptSeen;
         }
         // A settled caster's shadow is kept whether or not the camera sees it or its shadow: the
         // kept map must not change as the camera moves.
@@ -568,30 +640,54 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
             transparent.push_back({depth, kind, instance});
         } else {
             const bool coarse = radius * 2 * view.pixelsPerUnit < kCoarseBelowPixels * std::max(depth, 0.1f);
-            batches[coarse ? 1 : 0][kind].push_back(instance);
+            // How high its top reaches: the centre plus the mesh's box, turned and scaled.
+            const Vec3 half = HalfExtents(static_cast<MeshKind>(kind));
+            const float top = centre.y + std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
+                              std::abs(model[2].y) * half.z;
+            (top <= kGroundTop ? groundBatches : batches)[coarse ? 1 : 0][kind].push_back(instance);
         }
     }
-    // A kept caster not seen unmoved this frame is gone, switched off or out of the light's view.
-    if (keptSeen != keptCount) keptStale = true;
-    bool joining = false;
-    for (const auto& [caster, index] : settled) joining = joining || !caster->kept;
-    redrawKept = shadows && (keptStale || (joining && frame >= keptFrame + kSettledJoinEveryFrames));
-    if (redrawKept) {
-        for (const auto& [caster, index] : settled) caster->kept = true;
-        keptCount = static_cast<int>(settled.size());
+    // A caster that settled joins at once; one not seen this frame is gone, switched off or out of
+    // the light's view, and its shadow with it.
+    for (const auto& [caster, index] : settled)
+        if (!caster->kept) {
+            footprint(caster->model, caster->radius);
+            caster->kept = true;
+        }
+    for (auto it = casters.begin(); it != casters.end();) {
+        if (it->second.seenFrame == frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.kept) footprint(it->second.model, it->second.radius);
+        it = casters.erase(it);
+    }
+    if (shadowShifted && !redrawKeptAll) {
+        // The strips the shift uncovers.
+        const int sx = shadowShift[0], sy = shadowShift[1];
+        if (sx > 0) keptRegions.push_back({0, 0, sx, kShadowSize});
+        if (sx < 0) keptRegions.push_back({kShadowSize + sx, 0, kShadowSize, kShadowSize});
+        if (sy > 0) keptRegions.push_back({0, 0, kShadowSize, sy});
+        if (sy < 0) keptRegions.push_back({0, kShadowSize + sy, kShadowSize, kShadowSize});
+    }
+    if (keptRegions.size() > kMaxKeptRegions) {
+        Region all = keptRegions[0];
+        for (const Region& g : keptRegions)
+            all = {std::min(all.x0, g.x0), std::min(all.y0, g.y0), std::max(all.x1, g.x1),
+                   std::max(all.y1, g.y1)};
+        keptRegions.assign(1, all);
+    }
+    long area = 0;
+    for (const Region& g : keptRegions) area += static_cast<long>(g.x1 - g.x0) * (g.y1 - g.y0);
+    if (area * 2 > static_cast<long>(kShadowSize) * kShadowSize) redrawKeptAll = true;
+    if (!shadows) {
+        redrawKept = redrawKeptAll = shadowShifted = false;
+        keptValid = false;
+    } else {
+        redrawKept = redrawKeptAll || shadowShifted || !keptRegions.empty();
         keptLightViewProjection = lightViewProjection;
         keptValid = true;
-        keptFrame = frame;
-    } else if (!shadows) {
-        keptValid = false;
     }
-    // Settled casters not in the kept map yet are drawn as movers until they join it.
-    if (!redrawKept)
-        for (const auto& [caster, index] : settled)
-            if (!caster->kept) shadowBatches[caster->kind].push_back(keptBatches[caster->kind][index]);
-    // Forget casters that are gone.
-    for (auto it = casters.begin(); it != casters.end();)
-        it = it->second.seenFrame == frame ? std::next(it) : casters.erase(it);
 
     std::sort(transparent.begin(), transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
@@ -599,10 +695,11 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
     const auto depth = [&](const Instance& i) {
         return glm::dot(Vec3{i.model[3]} - view.position, view.forward);
     };
-    for (auto& set : batches)
-        for (auto& b : set)
-            std::sort(b.begin(), b.end(),
-                      [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
+    for (auto* sets : {&batches, &groundBatches})
+        for (auto& set : *sets)
+            for (auto& b : set)
+                std::sort(b.begin(), b.end(),
+                          [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
     // One buffer for the frame: the opaque batches, the movers' shadow batches, the kept map's when
     // it is redrawn, then the transparent ones back to front.
     instances.clear();
@@ -610,6 +707,8 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
         for (int k = 0; k < kMeshKinds; ++k) {
             batchStart[d][k] = instances.size();
             instances.insert(instances.end(), batches[d][k].begin(), batches[d][k].end());
+            groundBatchStart[d][k] = instances.size();
+            instances.insert(instances.end(), groundBatches[d][k].begin(), groundBatches[d][k].end());
         }
     size_t shadowInstances = 0;
     for (int k = 0; k < kMeshKinds; ++k) {
@@ -628,6 +727,7 @@ void GlRenderer::Impl::GatherMeshes(const View& view, const glm::mat4& lightView
     stats.meshes = static_cast<int>(instances.size() - shadowInstances);
     stats.shadowMovers = static_cast<int>(shadowInstances - (redrawKept ? settled.size() : 0));
     stats.shadowMapKeptRedrawn = redrawKept;
+    stats.shadowMapKeptMoved = shadowShifted && !redrawKeptAll;
 }
 
 void GlRenderer::Impl::DrawInstances(Pass pass) {
@@ -647,9 +747,16 @@ void GlRenderer::Impl::DrawInstances(Pass pass) {
         }
         return;
     }
+    if (pass == Pass::Ground) {
+        for (int d = 0; d < kDetails; ++d)
+            for (int k = 0; k < kMeshKinds; ++k)
+                if (!groundBatches[d][k].empty())
+                    draw(meshes[d][k], groundBatchStart[d][k], groundBatches[d][k].size());
+        return;
+    }
     if (pass == Pass::Opaque) {
-        // Planes last: a floor lies under everything, and what stands on it then hides its pixels
-        // before they are shaded.
+        // Planes last (and the ground after them): a floor lies under everything, and what stands on
+        // it then hides its pixels before they are shaded.
         constexpr int kPlane = static_cast<int>(MeshKind::Plane);
         for (bool planes : {false, true})
             for (int d = 0; d < kDetails; ++d)
@@ -682,8 +789,7 @@ void GlRenderer::Impl::DrawCasters(const glm::mat4& lightViewProjection, Pass pa
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
-    glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(lightViewProjection));
+    glUniformMatrix4fv(shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     // Opaque casters only; a see-through object casts no shadow.
     DrawInstances(pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -691,11 +797,36 @@ void GlRenderer::Impl::DrawCasters(const glm::mat4& lightViewProjection, Pass pa
 }
 
 void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
+    glDisable(GL_SCISSOR_TEST);
+    if (shadowShifted && !redrawKeptAll) {
+        // The kept map moves into the other map by the shift, and the two swap their parts.
+        const int sx = shadowShift[0], sy = shadowShift[1];
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
+        glBlitFramebuffer(std::max(0, -sx), std::max(0, -sy), kShadowSize - std::max(0, sx),
+                          kShadowSize - std::max(0, sy), std::max(0, sx), std::max(0, sy),
+                          kShadowSize - std::max(0, -sx), kShadowSize - std::max(0, -sy), GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        std::swap(keptFramebuffer, shadowFramebuffer);
+        std::swap(keptTexture, shadowTexture);
+    }
     if (redrawKept) {
         glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer);
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawCasters(lightViewProjection, Pass::KeptShadow);
+        if (redrawKeptAll) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawCasters(lightViewProjection, Pass::KeptShadow);
+        } else {
+            // Each region cleared and drawn again on its own: every kept caster is drawn, the
+            // scissor keeps what falls outside the region as it is.
+            glEnable(GL_SCISSOR_TEST);
+            for (const Region& g : keptRegions) {
+                glScissor(g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawCasters(lightViewProjection, Pass::KeptShadow);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
     }
     bool movers = false;
     for (const auto& b : shadowBatches) movers = movers || !b.empty();
@@ -712,25 +843,26 @@ void GlRenderer::Impl::DrawShadowMap(const glm::mat4& lightViewProjection) {
 
 void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewProjection,
                                   float shadowDepthRange, const Light* light, int width, int height) {
-    glUseProgram(meshProgram);
-    const auto loc = [&](const char* name) { return glGetUniformLocation(meshProgram, name); };
-    glUniformMatrix4fv(loc("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniformMatrix4fv(loc("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn ? shadowTexture : keptTexture);
-    glUniform1i(loc("uShadowMap"), 0);
-    glUniform1f(loc("uShadowBias"), 0.03f / shadowDepthRange);
     const Light& l = light ? *light : defaultLight;
     const Vec3 direction = light ? light->Direction() : Light::DefaultDirection();
     const platform::Color lc = l.GetColor();
-    glUniform1f(loc("uShadowStrength"), l.ShadowStrength());
-    glUniform3f(loc("uLightDirection"), direction.x, direction.y, direction.z);
-    glUniform3f(loc("uLightColor"), lc.r * l.Intensity(), lc.g * l.Intensity(), lc.b * l.Intensity());
-    glUniform3f(loc("uSkyColor"), l.SkyColor().r, l.SkyColor().g, l.SkyColor().b);
-    glUniform3f(loc("uGroundColor"), l.GroundColor().r, l.GroundColor().g, l.GroundColor().b);
-    glUniform3f(loc("uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    glUniform3f(loc("uFogColor"), view.background.r, view.background.g, view.background.b);
-    glUniform3f(loc("uFog"), l.FogStart(), l.FogEnd(), l.Fog() ? 1.0f : 0.0f);
+    {
+        const LitUniforms& v = lit;
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniformMatrix4fv(v.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glUniform1f(v.shadowBias, 0.03f / shadowDepthRange);
+        glUniform1f(v.shadowStrength, l.ShadowStrength());
+        glUniform3f(v.lightDirection, direction.x, direction.y, direction.z);
+        glUniform3f(v.lightColor, lc.r * l.Intensity(), lc.g * l.Intensity(), lc.b * l.Intensity());
+        glUniform3f(v.skyColor, l.SkyColor().r, l.SkyColor().g, l.SkyColor().b);
+        glUniform3f(v.groundColor, l.GroundColor().r, l.GroundColor().g, l.GroundColor().b);
+        glUniform3f(v.cameraPosition, view.position.x, view.position.y, view.position.z);
+        glUniform3f(v.fogColor, view.background.r, view.background.g, view.background.b);
+        glUniform3f(v.fog, l.FogStart(), l.FogEnd(), l.Fog() ? 1.0f : 0.0f);
+    }
 
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
@@ -741,6 +873,7 @@ void GlRenderer::Impl::DrawMeshes(const View& view, const glm::mat4& lightViewPr
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     DrawInstances(Pass::Opaque);
+    DrawInstances(Pass::Ground);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -831,11 +964,9 @@ void GlRenderer::Impl::DrawParticles(const Engine& engine, const View& view) {
     if (particles.empty()) return;
 
     glUseProgram(particleProgram);
-    glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProjection));
-    glUniform3f(glGetUniformLocation(particleProgram, "uCameraRight"), view.right.x, view.right.y,
-                view.right.z);
-    glUniform3f(glGetUniformLocation(particleProgram, "uCameraUp"), view.up.x, view.up.y, view.up.z);
+    glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3f(particleRight, view.right.x, view.right.y, view.right.z);
+    glUniform3f(particleUp, view.up.x, view.up.y, view.up.z);
     glBindVertexArray(particleVao);
     particleStream.Upload(GL_ARRAY_BUFFER, particles.data(), particles.size() * sizeof(ParticleInstance));
     glEnable(GL_BLEND);
@@ -848,14 +979,12 @@ void GlRenderer::Impl::DrawParticles(const Engine& engine, const View& view) {
 
 // ---- Trails and labels ----------------------------------------------------------------------------
 
-void GlRenderer::Impl::BindFonts(GLuint program) {
+void GlRenderer::Impl::BindFonts() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTextures[0]);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, fontTextures[1]);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(program, "uFontRegular"), 1);
-    glUniform1i(glGetUniformLocation(program, "uFontBold"), 2);
 }
 
 void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
@@ -929,9 +1058,8 @@ void GlRenderer::Impl::DrawWorldUnlit(const Engine& engine, const View& view) {
     if (world.empty()) return;
 
     glUseProgram(worldProgram);
-    glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProjection));
-    BindFonts(worldProgram);
+    glUniformMatrix4fv(worldViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    BindFonts();
     glBindVertexArray(worldVao);
     worldStream.Upload(GL_ARRAY_BUFFER, world.data(), world.size() * sizeof(WorldVertex));
     glEnable(GL_BLEND);
@@ -958,17 +1086,39 @@ void GlRenderer::Impl::DrawOverlay(const Engine& engine, int width, int height) 
     overlayBuilder.Build(engine, overlay);
     stats.overlayQuads = static_cast<int>(overlay.size() / 6);
     if (overlay.empty()) return;
-    glUseProgram(overlayProgram);
-    glUniform2f(glGetUniformLocation(overlayProgram, "uScreen"), static_cast<float>(width),
-                static_cast<float>(height));
-    BindFonts(overlayProgram);
+    for (int i = 0; i < kOverlayKinds; ++i) {
+        glUseProgram(overlayPrograms[i]);
+        glUniform2f(overlayScreen[i], static_cast<float>(width), static_cast<float>(height));
+    }
+    BindFonts();
     glBindVertexArray(overlayVao);
     overlayStream.Upload(GL_ARRAY_BUFFER, overlay.data(), overlay.size() * sizeof(OverlayVertex));
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlay.size()));
-    ++stats.drawCalls;
+    // Runs of quads in drawing order, each drawn by the cheapest program that draws all of it (the
+    // glyphs' run also by one atlas: 1 regular, 2 bold).
+    const auto kindOf = [](const OverlayVertex& v) {
+        const int shape = static_cast<int>(v.shape.x + 0.5f);
+        if (shape <= static_cast<int>(OverlayShape::BoldGlyph)) return std::pair{kOverlayGlyphs, 1 + shape};
+        const bool plain =
+            shape <= static_cast<int>(OverlayShape::Ring) || shape == static_cast<int>(OverlayShape::Coin);
+        return std::pair{plain && v.shape.y < -0.5f ? kOverlayShapes : kOverlayAny, 0};
+    };
+    GLuint bound = 0;
+    for (size_t first = 0; first < overlay.size();) {
+        const auto run = kindOf(overlay[first]);
+        size_t end = first + 6;
+        while (end < overlay.size() && kindOf(overlay[end]) == run) end += 6;
+        if (overlayPrograms[run.first] != bound) {
+            bound = overlayPrograms[run.first];
+            glUseProgram(bound);
+        }
+        if (run.first == kOverlayGlyphs) glUniform1i(overlayFont, run.second);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+        ++stats.drawCalls;
+        first = end;
+    }
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -1029,14 +1179,28 @@ void GlRenderer::RenderFrame(const Engine& engine, int width, int height) {
     const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     const glm::mat4 lightRotation = glm::lookAt(Vec3{0}, direction, up);
     const Vec3 focusInLight{lightRotation * Vec4{view.focus, 1}};
+    // Along the light the map reaches far beyond the focus: there it moves only when the focus went
+    // further than the map's half width, so that a map moved across keeps every depth it holds.
     const Vec3 fromCentre = glm::abs(focusInLight - r.shadowCentre);
-    const float away = std::max({fromCentre.x, fromCentre.y, fromCentre.z});
-    if (reach != r.shadowReach || direction != r.shadowDirection || away > step) {
-        const bool followed = reach == r.shadowReach && direction == r.shadowDirection && away < 2 * step;
+    const float away = std::max(fromCentre.x, fromCentre.y);
+    const bool deep = fromCentre.z > extent;
+    r.shadowShifted = false;
+    if (reach != r.shadowReach || direction != r.shadowDirection || away > step || deep) {
+        const bool followed =
+            reach == r.shadowReach && direction == r.shadowDirection && away < 2 * step && !deep;
         const Vec3 centre = followed ? focusInLight + (focusInLight - r.shadowCentre) * 0.5f : focusInLight;
         // On whole texels, so the same scene gives the same map wherever it is taken.
-        const float texel = 2 * (reach + step) / kShadowSize;
-        r.shadowCentre = glm::round(centre / texel) * texel;
+        const float texel = 2 * extent / kShadowSize;
+        Vec3 snapped = glm::round(centre / texel) * texel;
+        if (followed) {
+            // Moved across by whole texels: what the map held moves by as many.
+            snapped.z = r.shadowCentre.z;
+            const Vec3 shift = glm::round((r.shadowCentre - snapped) / texel);
+            r.shadowShift[0] = static_cast<int>(shift.x);
+            r.shadowShift[1] = static_cast<int>(shift.y);
+            r.shadowShifted = true;
+        }
+        r.shadowCentre = snapped;
         r.shadowReach = reach;
         r.shadowDirection = direction;
     }

@@ -2,8 +2,9 @@
 // The OpenGL 3.3 renderer: a small forward renderer that draws what the loaded scenes hold.
 //
 // A frame: the shadow map (the sun's view of every shadow-casting mesh: those that stood still for a
-// while are kept in a map of their own, drawn again only when one of them moves or goes or the
-// sun's view of them changes, and the movers are drawn over a copy of it), the meshes (instanced by
+// while are kept in a map of their own, drawn again only where one of them moved, went or joined,
+// moved along with the sun's view as the camera follows and drawn again whole only when that view
+// turns or grows, and the movers are drawn over a copy of it), the meshes (instanced by
 // mesh kind, opaque ones first, then transparent ones back to front), particles, trails, world
 // labels, and last the overlay canvases by sorting order with the floating joystick on top.
 //
@@ -47,6 +48,7 @@ public:
         int overlayQuads = 0;
         int shadowMovers = 0;               // casters drawn over the kept shadow map this frame
         bool shadowMapKeptRedrawn = false;  // the kept map of what stands still was drawn again
+        bool shadowMapKeptMoved = false;    // it was moved with the sun's view, not drawn again
     };
     const Stats& LastFrame() const;
 

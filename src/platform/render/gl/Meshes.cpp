@@ -222,6 +222,20 @@ float BoundingRadius(MeshKind kind) {
     }
 }
 
+Vec3 HalfExtents(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Capsule:
+        case MeshKind::Cylinder:
+            return {0.5f, 1.0f, 0.5f};
+        case MeshKind::Plane:
+            return {5.0f, 0.0f, 5.0f};
+        case MeshKind::Quad:
+            return {0.5f, 0.5f, 0.0f};
+        default:
+            return Vec3{0.5f};
+    }
+}
+
 std::vector<MeshVertex> BuildMesh(MeshKind kind, int detail) {
     const Detail& d = kDetails[detail <= 0 ? 0 : 1];
     switch (kind) {

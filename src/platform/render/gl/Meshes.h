@@ -24,5 +24,7 @@ MeshKind MeshKindFromName(std::string_view name);
 std::vector<MeshVertex> BuildMesh(MeshKind kind, int detail = 0);
 // The radius of a sphere around the origin that holds the whole unit mesh (for culling).
 float BoundingRadius(MeshKind kind);
+// Half the size of the unit mesh's box along each of its own axes (its centre is the origin).
+Vec3 HalfExtents(MeshKind kind);
 
 }  // namespace platform::gl

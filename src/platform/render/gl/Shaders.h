@@ -7,7 +7,7 @@ namespace platform::gl::shaders {
 // The light is worked out at the corners and only the shadow per pixel: software GL's cost is in
 // what each pixel computes and how many values it interpolates, and with diffuse light and a sky
 // that is all the look needs (faces are flat, round shapes few-sided). A corner hands on what it
-// shows in shade (sky, ground and emission, already fogged) and what the sun adds where it reaches.
+// shows in shade (sky, ground and emission, already fogged) and how much of the sun reaches it.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -27,9 +27,11 @@ uniform vec3 uGroundColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
-out vec4 vShade;   // rgb: the colour in shadow; a: the object's alpha
-out vec3 vDirect;  // what the sun adds where it is not shadowed
-out vec3 vShadow;  // where the point falls in the shadow map, depth biased
+// Software GL's pixel cost grows with every value it interpolates, and a flat one costs nothing:
+// what is the same across an object (its colour in the sun, its alpha) is handed on flat.
+out vec4 vShade;       // rgb: the colour in shadow; a: how much of the sun reaches (diffuse, fogged)
+flat out vec4 vSunlit; // rgb: the object's colour in full sun; a: its alpha
+out vec3 vShadow;      // where the point falls in the shadow map, depth biased
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -41,14 +43,13 @@ void main() {
     float diffuse = clamp(facing, 0.0, 1.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 shade = iColor.rgb * ambient + iEmission.rgb;
-    vec3 direct = iColor.rgb * uLightColor * diffuse;
     if (uFog.z > 0.5) {
         float f = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         shade = mix(shade, uFogColor, f);
-        direct *= 1.0 - f;
+        diffuse *= 1.0 - f;
     }
-    vShade = vec4(shade, iColor.a);
-    vDirect = direct;
+    vShade = vec4(shade, diffuse);
+    vSunlit = vec4(iColor.rgb * uLightColor, iColor.a);
     vec4 light = uLightViewProjection * world;
     vShadow = light.xyz / light.w * 0.5 + 0.5;
     // Steeper surfaces need more bias against self-shadowing stripes.
@@ -59,7 +60,7 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec4 vShade;
-in vec3 vDirect;
+flat in vec4 vSunlit;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
@@ -71,7 +72,7 @@ void main() {
     vec3 p = vShadow;
     bool inside = all(greaterThanEqual(p.xy, vec2(0.0))) && all(lessThanEqual(p.xy, vec2(1.0))) && p.z < 1.0;
     float lit = inside ? texture(uShadowMap, p) : 1.0;
-    fragColor = vec4(vShade.rgb + vDirect * mix(1.0, lit, uShadowStrength), vShade.a);
+    fragColor = vec4(vShade.rgb + vSunlit.rgb * (vShade.a * mix(1.0, lit, uShadowStrength)), vSunlit.a);
 }
 )";
 
@@ -183,14 +184,28 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFragment = R"(#version 330 core
+// Software GL runs every branch of a shader on every pixel, so the overlay is drawn by three
+// programs made from this one source, each run of quads by the cheapest that draws it: GLYPHS the
+// text (one atlas, bound per run), SHAPES the plain shapes (rectangles, rounded ones, circles, rings,
+// coins) without a fill, and the full program everything else.
+inline constexpr const char* kOverlayGlyphsDefine = "#define GLYPHS\n";
+inline constexpr const char* kOverlayShapesDefine = "#define SHAPES\n";
+inline constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
 in vec2 vSize;
+out vec4 fragColor;
+#ifdef GLYPHS
+uniform sampler2D uFont;
+void main() {
+    float a = texture(uFont, vUv).r * vColor.a;
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+#else
 uniform sampler2D uFontRegular;
 uniform sampler2D uFontBold;
-out vec4 fragColor;
 
 float Box(vec2 p, vec2 halfSize, float r) {
     vec2 q = abs(p) - halfSize + r;
@@ -252,6 +267,29 @@ float Icon(int shape, vec2 q) {
     return min(phone, strokes);
 }
 
+#ifdef SHAPES
+void main() {
+    int shape = int(vShape.x + 0.5);
+    vec3 rgb = vColor.rgb;
+    vec2 halfSize = vSize * 0.5;
+    vec2 p = (vUv - 0.5) * vSize;
+    float m = min(halfSize.x, halfSize.y);
+    float r = length(p);
+    float d;
+    if (shape <= 3) {
+        d = Box(p, halfSize, shape == 3 ? min(vShape.w, m) : 0.0);
+    } else if (shape == 5) {
+        float w = max(m * 0.2, 2.0);
+        d = abs(r - (m - w * 0.5)) - w * 0.5;
+    } else {
+        d = r - m;
+        if (shape == 9) rgb *= abs(r - m * 0.68) - m * 0.07 < 0.0 ? 0.78 : 1.0;
+    }
+    float a = clamp(0.5 - d, 0.0, 1.0) * vColor.a;
+    if (a <= 0.003) discard;
+    fragColor = vec4(rgb, a);
+}
+#else
 void main() {
     int shape = int(vShape.x + 0.5);
     float a;
@@ -303,6 +341,8 @@ void main() {
     if (a <= 0.003) discard;
     fragColor = vec4(rgb, a);
 }
+#endif
+#endif
 )";
 
 }  // namespace platform::gl::shaders

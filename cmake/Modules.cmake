@@ -99,7 +99,10 @@ function(ss_unity target)
         set(in_skipped_dir ON)
       endif()
     endforeach()
-    if(NOT path MATCHES "\\.cpp$" OR from_root MATCHES "^\\.\\./" OR skip OR defines OR in_skipped_dir)
+    # Generated sources (in the build tree) may carry the checkout's paths: they stay on their own.
+    string(FIND "${path}" "${PROJECT_BINARY_DIR}/" in_build_tree)
+    if(NOT path MATCHES "\\.cpp$" OR from_root MATCHES "^\\.\\./" OR in_build_tree EQUAL 0 OR skip OR defines
+       OR in_skipped_dir)
       list(APPEND kept "${source}")
     else()
       list(APPEND batched "${path}")

@@ -138,4 +138,10 @@ function(ss_unity target)
   # The files stay listed (IDEs, the layer check's compile database) but are compiled through their batch.
   set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${batch_sources})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes an included .cpp for a header and warns when its anonymous-namespace types reach
+    # functions with linkage, as a header's would; in a batch that is each file's own business.
+    set_source_files_properties(${batch_sources} TARGET_DIRECTORY ${target} PROPERTIES
+      COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
 endfunction()

@@ -58,6 +58,11 @@ function(ss_test)
   if("game" IN_LIST T_DEPS)
     target_compile_definitions(${T_NAME} PRIVATE SS_TEST_GAME_SYSTEMS=1)
   endif()
+  if(SS_SANITIZE)
+    # Under the sanitizers most of a cold build is code generation, and the test files are half of
+    # it: they are compiled unoptimised (the game they test keeps its optimisation and every check).
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   ss_unity(${T_NAME})
 endfunction()
@@ -74,8 +79,8 @@ endfunction()
 # or named in SS_UNITY_SKIP_DIRS below (folders whose files are always compiled one by one).
 # Files with compile definitions of their own stay on their own too.
 set(SS_UNITY_SKIP_DIRS
-    # Worked on by their own people, with helpers named alike from file to file.
-    src/platform/render src/platform/navigation tests/platform/render tests/platform/navigation)
+    # The GL renderer's files each keep their own tables of the same names (mesh details and kinds).
+    src/platform/render/gl)
 function(ss_unity target)
   if(NOT SS_UNITY)
     return()

@@ -58,11 +58,6 @@ function(ss_test)
   if("game" IN_LIST T_DEPS)
     target_compile_definitions(${T_NAME} PRIVATE SS_TEST_GAME_SYSTEMS=1)
   endif()
-  if(SS_SANITIZE)
-    # Under the sanitizers most of a cold build is code generation, and the test files are half of
-    # it: they are compiled unoptimised (the game they test keeps its optimisation and every check).
-    target_compile_options(${T_NAME} PRIVATE -O0)
-  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   ss_unity(${T_NAME})
 endfunction()
